@@ -35,6 +35,8 @@ inline constexpr Status kRegistryWriteFailed = 16;
 inline constexpr Status kInvalidValue = 17;
 // GETINIFILEVALUE finds no INI file of that name (SETINIFILEVALUE notes it as a secondary status).
 inline constexpr Status kIniFileNotFound = 18;
+// SETINIFILEVALUE found the file, but the system could not write it (another program holds it).
+inline constexpr Status kIniWriteFailed = 19;
 // A registry path whose root is none of HKLM, HKCU, HKLU.
 inline constexpr Status kNoRegistryRoot = 20;
 // A value asked for is missing or empty; a registry command's argument lacks its value name ("="

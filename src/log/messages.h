@@ -66,4 +66,6 @@ inline constexpr MessageId kSystemFolderRefused =
 inline constexpr MessageId kCommandFailed = 163;  // "Script command failed: %s"
 // The installer's own addition: WAITFORTIME asked for longer than the longest wait.
 inline constexpr MessageId kWaitCut = 164;  // "A wait of %s ms is cut to 5 minutes."
+// The installer's own addition: SETINIFILEVALUE found the file but the system could not write it.
+inline constexpr MessageId kIniWriteFailed = 170;  // "The INI file %s could not be written."
 }  // namespace message

@@ -1,72 +1,131 @@
 #include "script/ini_profile.h"
 
-#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <span>
 
 #include "base/status.h"
-#include "script/script_file.h"
+#include "platform/block_copy.h"
+#include "platform/file.h"
 
 namespace script {
 namespace {
 
-constexpr std::string_view kLineEnds = "\r\n";
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+bool IsLineEnd(char c) {
+  return c == '\r' || c == '\n';
+}
 
 bool IsBlankOrLineEnd(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+  return c == ' ' || c == '\t' || IsLineEnd(c);
 }
 
 }  // namespace
 
-IniProfile IniProfile::Parse(std::string_view text) {
-  IniProfile profile;
-  Keys* section = nullptr;  // made when its first key or its header is read
-  std::size_t at = 0;
-  while (at < text.size()) {
-    if (IsBlankOrLineEnd(text[at])) {
-      ++at;
-    } else if (text[at] == ';') {
-      at = std::min(text.find_first_of(kLineEnds, at), text.size());
-    } else if (text[at] == '[') {
-      const std::size_t close = text.find(']', at + 1);
-      if (close == std::string_view::npos)
-        break;
-      section = &profile.sections_[std::string(text.substr(at + 1, close - at - 1))];
-      at = close + 2;
-    } else {
-      // The line end is left where it is and skipped as a blank: no character after it is lost,
-      // whichever of CR LF, LF or CR ends the line.
-      const std::size_t end = text.find_first_of(kLineEnds, at);
-      if (end == std::string_view::npos)
-        break;
-      const std::string_view line = text.substr(at, end - at);
-      const std::size_t equals = line.find('=');
-      const std::string_view value =
-          equals == std::string_view::npos ? std::string_view() : line.substr(equals + 1);
-      if (section == nullptr)
-        section = &profile.sections_[std::string()];
-      (*section)[std::string(line.substr(0, equals))] = std::string(value);
-      at = end;
-    }
+IniValueSearch::IniValueSearch(std::string_view section, std::string_view key, std::size_t capacity)
+    : section_(section),
+      key_(key),
+      value_capacity_(capacity == 0 ? 0 : capacity - 1),
+      in_section_(section.empty()) {}
+
+void IniValueSearch::Read(std::string_view piece) {
+  for (const char c : piece)
+    Step(c);
+}
+
+void IniValueSearch::StepMark(char c) {
+  if (c == kUtf8Mark[mark_length_]) {
+    if (++mark_length_ == kUtf8Mark.size())
+      state_ = State::kLineStart;
+    return;
   }
-  return profile;
+  // No mark after all: its beginning was text.
+  state_ = State::kLineStart;
+  for (const char seen : kUtf8Mark.substr(0, mark_length_))
+    Step(seen);
+  Step(c);
 }
 
-std::optional<std::string_view> IniProfile::Value(std::string_view section,
-                                                  std::string_view key) const {
-  const auto keys = sections_.find(section);
-  if (keys == sections_.end())
-    return std::nullopt;
-  const auto found = keys->second.find(key);
-  if (found == keys->second.end())
-    return std::nullopt;
-  return found->second;
+void IniValueSearch::Step(char c) {
+  switch (state_) {
+    case State::kMark:
+      StepMark(c);
+      return;
+    case State::kLineStart:
+      if (IsBlankOrLineEnd(c))
+        return;
+      if (c == ';') {
+        state_ = State::kComment;
+      } else if (c == '[') {
+        state_ = State::kHeader;
+        section_.Start();
+      } else {
+        state_ = State::kKeyName;
+        key_.Start();
+        key_.Take(c);
+      }
+      return;
+    case State::kComment:
+      if (IsLineEnd(c))
+        state_ = State::kLineStart;
+      return;
+    case State::kHeader:
+      if (c == ']') {
+        in_section_ = section_.Matches();
+        state_ = State::kAfterHeader;
+      } else {
+        section_.Take(c);
+      }
+      return;
+    case State::kAfterHeader:
+      state_ = State::kLineStart;
+      return;
+    case State::kKeyName:
+      if (c == '=') {
+        wanted_line_ = in_section_ && key_.Matches();
+        line_value_.clear();
+        state_ = State::kKeyValue;
+      } else if (IsLineEnd(c)) {
+        // The whole line is the name, and the value is empty.
+        if (in_section_ && key_.Matches())
+          value_.emplace();
+        state_ = State::kLineStart;
+      } else {
+        key_.Take(c);
+      }
+      return;
+    case State::kKeyValue:
+      if (IsLineEnd(c)) {
+        if (wanted_line_)
+          value_ = line_value_;
+        state_ = State::kLineStart;
+      } else if (wanted_line_ && line_value_.size() < value_capacity_) {
+        line_value_ += c;
+      }
+      return;
+  }
 }
 
-std::optional<IniProfile> OpenIniProfile(const std::string& path) {
-  std::string text;
-  const Status read = ReadScriptFile(path, text);
-  if (read != status::kOk && read != status::kEmptyFile)
+std::optional<std::string> FindIniValue(const std::string& path, std::string_view section,
+                                        std::string_view key, std::size_t capacity) {
+  platform::File file = platform::File::OpenExisting(path, platform::OpenMode::kReadShareRead);
+  if (!file.IsOpen())
     return std::nullopt;
-  return IniProfile::Parse(text);
+  const std::int64_t size = file.Size();
+  if (size < 0 || file.Seek(0, platform::SeekOrigin::kBegin) != 0)
+    return std::nullopt;
+  IniValueSearch search(section, key, capacity);
+  std::array<std::uint8_t, kIniReadPiece> piece;
+  const platform::BlockCopyResult read = platform::CopyBlocks(
+      file, static_cast<std::uint64_t>(size), piece, platform::ShortBlock::kStop,
+      [&search](std::span<const std::uint8_t> block) {
+        search.Read(std::string_view(reinterpret_cast<const char*>(block.data()), block.size()));
+        return static_cast<std::uint32_t>(block.size());
+      });
+  if (read.status != status::kOk)
+    return std::nullopt;
+  return search.Value();
 }
 
 }  // namespace script

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "log/messages.h"
 #include "platform/profile.h"
 #include "script/ini_profile.h"
 #include "script/values.h"
@@ -47,7 +48,8 @@ Status GetIniFileValue(ScriptContext& context, const ScriptCommand& command) {
 }
 
 // "file, section, key = var": only a variable's value is written. A missing file ends the section
-// without failing the command; the secondary status tells why.
+// without failing the command; the secondary status tells why. A file the system cannot write
+// (another program holds it) fails with 19, and the log names it.
 Status SetIniFileValue(ScriptContext& context, const ScriptCommand& command) {
   std::string file, section, key, var;
   if (const Status split =
@@ -63,7 +65,10 @@ Status SetIniFileValue(ScriptContext& context, const ScriptCommand& command) {
     script::StopCurrentSection(context);
     return status::kOk;
   }
-  ::WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), path->c_str());
+  if (!::WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), path->c_str())) {
+    context.env.reporter.LogMessage(message::kIniWriteFailed, *path);
+    return script::FailCommand(context, status::kIniWriteFailed);
+  }
   return status::kOk;
 }
 
@@ -75,10 +80,9 @@ Status FindIniFileValue(ScriptContext& context, const ScriptCommand& command) {
     return script::FailCommand(context, split);
   bool found = false;
   if (const std::optional<std::string> path = LocateFile(context, parts.file)) {
-    if (const std::optional<script::IniProfile> profile = script::OpenIniProfile(*path)) {
-      const std::optional<std::string_view> value = profile->Value(parts.section, parts.key);
-      found = value && !value->empty();
-    }
+    const std::optional<std::string> value =
+        script::FindIniValue(*path, parts.section, parts.key, kValueCapacity);
+    found = value && !value->empty();
   }
   return script::FinishCommand(context, script::SetTruthVariable(context, parts.var, found));
 }

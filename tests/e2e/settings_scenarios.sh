@@ -39,6 +39,7 @@ export_velkor() { "$wine_run" reg export "$velkor_key" "$(winpath "$1")" /y >/de
 "$omnipack" build --main "$fixtures/settings" -o "$work/settings.exe" >/dev/null
 cp "$work/settings.exe" "$work/settings-no-change.exe"
 cp "$work/settings.exe" "$work/settings-no-product.exe"
+cp "$work/settings.exe" "$work/settings-ini-held.exe"
 
 seed_product
 run settings ok 0 /S /LOGFILE "$(winpath "$work/settings.log")"
@@ -71,6 +72,23 @@ cmp -s "$work/settings-before.reg" "$work/settings-after.reg" ||
   fail "the registry changed: $(diff "$work/settings-before.reg" "$work/settings-after.reg" | head -n 5)"
 same "$settings_product/product.ini" "$work/settings-before.ini"
 expect_record 0 0
+done_scenario
+
+# The running product holds its INI file and lets nobody write it: the first write fails with 19
+# and the log names the file; the rest of the section does not run; no box shows.
+seed_product
+hold 'C:\omni-e2e\settings\product.ini' none
+run settings-ini-held ok 19 /S /LOGFILE "$(winpath "$work/settings-ini-held.log")"
+release
+expect_log 'The INI file C:\omni-e2e\settings\product.ini could not be written.'
+expect_log 'Script command failed: [Update] line 21: SETINIFILEVALUE returned 19'
+expect_log 'Could not write to INI file.'
+expect_log 'Update process failed.'
+expect_value "$product_key" szVersion 2.1
+[ -z "$(reg_value "$product_key" szOsType)" ] || fail "the section ran on after the failed write"
+same "$settings_product/product.ini" <(printf '[Engine]\r\nVersion=2.0\r\nHeuristics=1\r\n')
+expect_no_box
+expect_record 19 0
 done_scenario
 
 # No product: the section that looks for it ends, the script's final status (1) makes the outcome,

@@ -33,6 +33,16 @@ class RecordingReporter : public Reporter {
     reports.push_back({Report::kText, 0, std::string(text)});
   }
 
+  // The reports of one message, in order.
+  std::vector<Report> ReportsOf(MessageId id) const {
+    std::vector<Report> found;
+    for (const Report& report : reports) {
+      if (report.id == id)
+        found.push_back(report);
+    }
+    return found;
+  }
+
   std::vector<Report> reports;
 };
 

@@ -57,12 +57,7 @@ std::optional<std::string> ScriptRunner::Variable(std::string_view name) const {
 }
 
 std::vector<RecordingReporter::Report> ScriptRunner::ReportsOf(MessageId id) const {
-  std::vector<RecordingReporter::Report> found;
-  for (const RecordingReporter::Report& report : reporter.reports) {
-    if (report.id == id)
-      found.push_back(report);
-  }
-  return found;
+  return reporter.ReportsOf(id);
 }
 
 void ExpectVariables(const ScriptRunner& runner, const Variables& expected) {

@@ -5,16 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "allocation_meter.h"
 #include "command_test.h"
+#include "log/messages.h"
 #include "platform/filesystem.h"
+#include "platform/win32/unique_handle.h"
 #include "script/command_table.h"
 #include "script/ini_profile.h"
+#include "script/values.h"
 #include "test_support.h"
 
 namespace {
@@ -22,6 +28,7 @@ namespace {
 using script::opcode::kFindIniFileValue;
 using script::opcode::kGetIniFileValue;
 using script::opcode::kSetIniFileValue;
+using test_support::RecordingReporter;
 using test_support::ScratchFolder;
 
 std::string ReadText(const std::string& path) {
@@ -80,8 +87,14 @@ TEST_F(IniCommands, GetAndFindReadTheSameFilesTheirOwnWay) {
       // The system reads a last line without its end; the installer's reader does not.
       {"Other", "Last", 0, "tail", "0"},
   };
-  for (const auto& [file, line_end] : {std::pair{"crlf.ini", "\r\n"}, std::pair{"lf.ini", "\n"}}) {
-    ASSERT_TRUE(test_support::WriteFileText(work_ / file, ProductIni(line_end)));
+  // A file may start with the byte-order mark of UTF-8, which the system passes over.
+  const std::pair<const char*, std::string> files[] = {
+      {"crlf.ini", ProductIni("\r\n")},
+      {"lf.ini", ProductIni("\n")},
+      {"utf8-mark.ini", "\xEF\xBB\xBF" + ProductIni("\r\n")},
+  };
+  for (const auto& [file, text] : files) {
+    ASSERT_TRUE(test_support::WriteFileText(work_ / file, text));
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(file) + " [" + c.section + "] " + c.key);
       const std::string list = std::string(file) + ", " + c.section + ", " + c.key;
@@ -197,13 +210,75 @@ TEST_F(IniCommands, SetWritesAVariablesValue) {
     EXPECT_EQ(Stopped(), c.stopped);
     EXPECT_EQ(context.command_status, c.secondary);
     // Read back from the disk, not from what the system may keep of the file.
-    const std::optional<script::IniProfile> written = script::OpenIniProfile(path);
-    ASSERT_TRUE(written);
-    EXPECT_EQ(written->Value(c.section, c.key), c.value);
+    EXPECT_EQ(script::FindIniValue(path, c.section, c.key, script::kValueCapacity), c.value);
     if (c.status != 0 || c.stopped) {
       EXPECT_EQ(ReadText(path), kBefore);
     }
     EXPECT_FALSE(platform::IsFile(context.work_directory + "\\missing.ini"));
+  }
+}
+
+TEST_F(IniCommands, SetFailsAndSaysSoWhenAnotherProgramHoldsTheFile) {
+  constexpr char kBefore[] = "[Settings]\r\nVersion=4.0.2\r\n";
+  // A running program keeps its settings open for reading and lets nobody else write them.
+  const struct {
+    const char* folder;
+    DWORD share;
+  } cases[] = {
+      {"unshared", 0},
+      {"shared-for-reading", FILE_SHARE_READ},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    context.work_directory = work_ / c.folder;
+    ASSERT_EQ(platform::CreateFolder(context.work_directory),
+              platform::CreateFolderResult::kCreated);
+    const std::string path = context.work_directory + "\\product.ini";
+    ASSERT_TRUE(test_support::WriteFileText(path, kBefore));
+    platform::FileHandle holder(::CreateFileA(path.c_str(), GENERIC_READ, c.share, nullptr,
+                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(holder.IsOpen());
+    reporter.reports.clear();
+
+    EXPECT_EQ(RunWith(kSetIniFileValue, "product.ini, Settings, Version = v", {{"v", "4.1.0"}}),
+              status::kIniWriteFailed);
+    EXPECT_TRUE(Stopped());
+    EXPECT_EQ(reporter.ReportsOf(message::kIniWriteFailed),
+              (std::vector<RecordingReporter::Report>{
+                  {RecordingReporter::Report::kLog, message::kIniWriteFailed, path}}));
+    holder.Reset();
+    EXPECT_EQ(ReadText(path), kBefore);
+  }
+}
+
+TEST_F(IniCommands, FindReadsAFileOfAnySizeInTheSameLittleMemory) {
+  // Some 8 MB of keys, many times the reader's piece; a section named twice, whose later part
+  // empties a key of the earlier one.
+  {
+    std::string text = "[Settings]\r\nEarly=set\r\n";
+    constexpr int kKeys = 600000;
+    text.reserve(static_cast<std::size_t>(kKeys) * 20 + 100);
+    char line[32];
+    for (int i = 0; i < kKeys; ++i)
+      text.append(line,
+                  static_cast<std::size_t>(std::snprintf(line, sizeof line, "Key%07d=v\r\n", i)));
+    text += "[Other]\r\nEarly=\r\n[Settings]\r\nEarly=\r\nLast=end\r\n";
+    ASSERT_TRUE(test_support::WriteFileText(work_ / "big.ini", text));
+  }
+  const struct {
+    const char* key;
+    const char* found;
+  } cases[] = {
+      {"Last", "1"}, {"Key0599999", "1"}, {"Key0300000", "1"}, {"Early", "0"}, {"Key0600000", "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    const test_support::AllocationMeter meter;
+    EXPECT_EQ(RunWith(kFindIniFileValue, std::string("found = big.ini, Settings, ") + c.key),
+              status::kOk);
+    EXPECT_EQ(Variable("found"), c.found);
+    // Generous for the command's own texts; the file's text alone would be 8 MB.
+    EXPECT_LT(meter.PeakBytes(), 256u * 1024);
   }
 }
 

@@ -207,6 +207,7 @@ std::vector<MessageId> MessageIdsInUse() {
       message::kFolderDeleteFailed,
       message::kSectionsNestedTooDeep,
       message::kWaitCut,
+      message::kIniWriteFailed,
   };
   for (const logging::StatusRow& row : logging::StatusCatalogue())
     ids.push_back(row.message);
