@@ -207,6 +207,10 @@ std::vector<MessageId> MessageIdsInUse() {
       message::kFolderDeleteFailed,
       message::kSectionsNestedTooDeep,
       message::kWaitCut,
+      message::kSystemRegistryKeyRefused,
+      message::kRootKeyWriteRefused,
+      message::kServiceNotStopped,
+      message::kProgramNotFound,
   };
   for (const logging::StatusRow& row : logging::StatusCatalogue())
     ids.push_back(row.message);
