@@ -96,15 +96,21 @@ at_exit clean_system_keys
 clean_system_keys
 "$wine_run" reg add "$hive_key\\Keep" /v Kept /d 1 /f >/dev/null 2>&1
 "$wine_run" reg add "$hive_key\\Product\\Sub" /f >/dev/null 2>&1
-# The check names these commands; build packs them all the same with --no-check.
-"$omnipack" build --main "$fixtures/system-keys" --no-check -o "$work/system-keys.exe" 2>/dev/null
+# The check names these commands as errors (so no committed script holds them); build packs them
+# all the same with --no-check. The last one deletes a key of the product below the refused key.
+folder="$work/package-system-keys"
+rm -rf "$folder" && mkdir -p "$folder"
+printf '%s\r\n' '[Main]' 'Set value=x' 'DeleteRegKey hkcu\\OmniPackE2EHive\,TRUE' \
+  'SetRegValue HKCU\, OmniPackE2ERootValue = value' 'CreateRegKey HKLM\\, OmniPackE2ERootChild' \
+  'DeleteRegKey HKCU\OmniPackE2EHive\Product,TRUE' >"$folder/ORQSCRIP.OSC"
+"$omnipack" build --main "$folder" --no-check -o "$work/system-keys.exe" 2>/dev/null
 run system-keys ok 54 /S /LOGFILE "$(winpath "$work/system-keys.log")"
 expect_log 'HKCU\OmniPackE2EHive is a registry key of the system: it is not deleted.'
-expect_log 'Script command failed: [Main] line 6: DELETEREGKEY returned 54'
+expect_log 'Script command failed: [Main] line 3: DELETEREGKEY returned 54'
 expect_log 'HKCU\ is a root key of the registry: nothing is written into it.'
-expect_log 'Script command failed: [Main] line 7: SETREGVALUE returned 54'
+expect_log 'Script command failed: [Main] line 4: SETREGVALUE returned 54'
 expect_log 'HKLM\ is a root key of the registry: nothing is written into it.'
-expect_log 'Script command failed: [Main] line 8: CREATEREGKEY returned 54'
+expect_log 'Script command failed: [Main] line 5: CREATEREGKEY returned 54'
 expect_value "$hive_key\\Keep" Kept 1
 "$wine_run" reg query "$hive_key\\Product" >/dev/null 2>&1 && fail "the product's key is still there"
 [ -z "$(reg_value HKCU OmniPackE2ERootValue)" ] || fail "a value was written into HKCU itself"
