@@ -79,6 +79,9 @@ inline constexpr Status kNoWindowsDirectory = 47;
 inline constexpr Status kLatestDats = 49;
 inline constexpr Status kLatestEngine = 50;
 inline constexpr Status kBadCommandLine = 51;
+// A registry command named a key that it refuses to change: a key of the system that a
+// DELETEREGKEY would delete, or a root key itself that a command would write into.
+inline constexpr Status kSystemRegistryKey = 54;
 inline constexpr Status kNtOnly = 60;
 // The text of a DWORD to write: not hexadecimal after "0x", not decimal, or past 32 bits.
 inline constexpr Status kBadHexNumber = 63;

@@ -68,4 +68,16 @@ inline constexpr MessageId kCommandFailed = 163;  // "Script command failed: %s"
 inline constexpr MessageId kWaitCut = 164;  // "A wait of %s ms is cut to 5 minutes."
 // The installer's own addition: SETINIFILEVALUE found the file but the system could not write it.
 inline constexpr MessageId kIniWriteFailed = 170;  // "The INI file %s could not be written."
+// The installer's own additions: a registry key it refuses to change (status 54, whose message
+// is 175), named in the log.
+inline constexpr MessageId kSystemRegistryKeyRefused =
+    176;  // "%s is a registry key of the system: it is not deleted."
+inline constexpr MessageId kRootKeyWriteRefused =
+    177;  // "%s is a root key of the registry: nothing is written into it."
+// The installer's own addition: a service still not stopped when STOPORQSERVICES stops waiting.
+inline constexpr MessageId kServiceNotStopped =
+    178;  // "The %s service has not stopped within the wait."
+// The installer's own addition: STARTORQAPPS found no program of that name where it looks.
+inline constexpr MessageId kProgramNotFound =
+    179;  // "%s is not started: there is no such program."
 }  // namespace message

@@ -1,5 +1,7 @@
 #include "script/argument_forms.h"
 
+#include <utility>
+
 #include "base/path.h"
 #include "script/flow_commands.h"
 #include "script/list_items.h"
@@ -50,7 +52,7 @@ void ReadRegistryCommand(Opcode opcode, std::string_view argument, CommandArgume
     read.form_status = SplitValueQuery(argument, query);
     if (read.form_status == status::kOk) {
       read.sets = query.variable;
-      read.names_root_key = NamesRootKey(query.key);
+      read.registry_key = std::move(query.key);
     }
     return;
   }
@@ -59,17 +61,15 @@ void ReadRegistryCommand(Opcode opcode, std::string_view argument, CommandArgume
     read.form_status = SplitValueAssignment(argument, assignment);
     if (read.form_status == status::kOk) {
       read.needs = assignment.value_variable;
-      read.names_root_key = NamesRootKey(assignment.key);
+      read.registry_key = std::move(assignment.key);
     }
     return;
   }
   // FINDREGKEY takes the whole text as its key; the others its first item.
   const auto [first, second] = FirstTwoItems(argument);
-  const std::optional<RegistryPath> key =
-      ParseRegistryPath(opcode == opcode::kFindRegKey ? argument : first);
-  read.names_root_key = key && NamesRootKey(*key);
+  read.registry_key = ParseRegistryPath(opcode == opcode::kFindRegKey ? argument : first);
   if (opcode == opcode::kFindRegKey || opcode == opcode::kCreateRegKey) {
-    if (!key)
+    if (!read.registry_key)
       read.form_status = status::kNoRegistryRoot;
     else if (opcode == opcode::kCreateRegKey && second.empty())
       read.form_status = status::kSubkeyNotFound;

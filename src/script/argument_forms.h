@@ -7,6 +7,7 @@
 #include "base/status.h"
 #include "script/command_table.h"
 #include "script/list_items.h"
+#include "script/registry_key_path.h"
 
 // What each command reads from its argument text, known from the text alone, for a check of a
 // script that does not run it. Every form is split with the operations and capacities that the
@@ -49,10 +50,10 @@ struct CommandArguments {
   // The item that stands for the value of a variable of its name, and for itself otherwise
   // (SET's value, DELETEDIRECTORY's folder, WAITFORTIME's count).
   std::optional<std::string_view> operand;
-  std::string_view section;     // run by CALL, CONTINUEIF and INSTALLFILES
-  ArgumentNames package_files;  // fetched from the package, as written
-  ArgumentNames programs;       // the command lines of STARTORQAPPS
-  bool names_root_key = false;  // a registry command's key is a root key itself
+  std::string_view section;                  // run by CALL, CONTINUEIF and INSTALLFILES
+  ArgumentNames package_files;               // fetched from the package, as written
+  ArgumentNames programs;                    // the command lines of STARTORQAPPS
+  std::optional<RegistryPath> registry_key;  // the key a registry command acts on
 };
 
 CommandArguments ReadArguments(Opcode opcode, std::string_view argument);

@@ -1,19 +1,21 @@
 #include <windows.h>
 
 #include <array>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/ascii_case.h"
 #include "log/messages.h"
+#include "platform/win32/registry_key.h"
 #include "platform/win32/unique_handle.h"
 #include "script/values.h"
 #include "script/variables.h"
 #include "system/handlers.h"
 #include "system/interactive_desktop.h"
 #include "system/list_items.h"
-#include "system/program_command_line.h"
+#include "system/program_launch.h"
 
 namespace system_commands {
 namespace {
@@ -29,6 +31,10 @@ constexpr int kClosePolls = 30;
 constexpr DWORD kPollMilliseconds = 1000;
 // The pause after each program STARTORQAPPS started.
 constexpr DWORD kStartPauseMilliseconds = 3000;
+// The product's key below HKEY_LOCAL_MACHINE and its value naming the product's folder, where
+// STARTORQAPPS looks for a program after the work directory.
+constexpr char kProductKey[] = "SOFTWARE\\Velkor\\DesktopProtection";
+constexpr char kInstallFolderValue[] = "szInstallDir";
 
 HWND FindWindowByClass(const std::string& name) {
   return ::FindWindowA(name.c_str(), nullptr);
@@ -71,41 +77,41 @@ Status CloseOrqApps(ScriptContext& context, const ScriptCommand& command) {
   return status::kOk;
 }
 
-// The current folder of the process while a command runs with another one.
-class ScopedCurrentFolder {
- public:
-  // folder: the one to make current; empty keeps the current one.
-  explicit ScopedCurrentFolder(const std::string& folder) {
-    char previous[MAX_PATH];
-    const DWORD length = ::GetCurrentDirectoryA(sizeof previous, previous);
-    if (length != 0 && length < sizeof previous)
-      previous_.assign(previous, length);
-    if (!folder.empty())
-      ::SetCurrentDirectoryA(folder.c_str());
+// The product's own folder, "szInstallDir" of its key; empty when the product does not say.
+std::string ProductFolder() {
+  const platform::RegistryKey key =
+      platform::RegistryKey::Open(HKEY_LOCAL_MACHINE, kProductKey, KEY_QUERY_VALUE);
+  std::array<BYTE, MAX_PATH> folder{};
+  DWORD type = REG_NONE;
+  DWORD size = folder.size();
+  if (!key.IsOpen() || key.Query(kInstallFolderValue, type, folder.data(), size) != ERROR_SUCCESS ||
+      (type != REG_SZ && type != REG_EXPAND_SZ)) {
+    return {};
   }
-  ~ScopedCurrentFolder() {
-    if (!previous_.empty())
-      ::SetCurrentDirectoryA(previous_.c_str());
-  }
-  ScopedCurrentFolder(const ScopedCurrentFolder&) = delete;
-  ScopedCurrentFolder& operator=(const ScopedCurrentFolder&) = delete;
+  const char* text = reinterpret_cast<const char*>(folder.data());
+  return std::string(text, strnlen(text, size));
+}
 
- private:
-  std::string previous_;
-};
-
-// Starts the program of a command line with its window hidden, in the work directory when one is
-// set, and does not wait for it.
+// Starts the program an item names with its window hidden, in the work directory when one is
+// set, and does not wait for it. A program named without a full path is taken from the work
+// directory, or else from the product's folder; a program found in neither is not started.
 void StartApplication(ScriptContext& context, const std::string& item) {
-  ReportItem(context, message::kStartingApplication, item);
-  std::string command_line = ProgramCommandLine(item);
+  const std::string folders[] = {context.work_directory, ProductFolder()};
+  const std::optional<ProgramLaunch> launch = FindProgramToStart(item, folders);
+  // The progress names the full path started, or the item as written when there is no program.
+  ReportItem(context, message::kStartingApplication, launch ? launch->command_line : item);
+  if (!launch) {
+    context.env.reporter.LogMessage(message::kProgramNotFound, item);
+    return;
+  }
+  std::string command_line = launch->command_line;
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESHOWWINDOW;
   startup.wShowWindow = SW_HIDE;
   PROCESS_INFORMATION started{};
   const char* folder = context.work_directory.empty() ? nullptr : context.work_directory.c_str();
-  if (!::CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, FALSE,
+  if (!::CreateProcessA(launch->program.c_str(), command_line.data(), nullptr, nullptr, FALSE,
                         NORMAL_PRIORITY_CLASS, nullptr, folder, &startup, &started)) {
     return;
   }
@@ -116,7 +122,6 @@ void StartApplication(ScriptContext& context, const std::string& item) {
 
 // STARTORQAPPS command-line, ...: starts each program. Always succeeds.
 Status StartOrqApps(ScriptContext& context, const ScriptCommand& command) {
-  const ScopedCurrentFolder current(context.work_directory);
   ListItems items(command.argument);
   for (std::optional<std::string_view> item = items.Next(); item; item = items.Next())
     StartApplication(context, std::string(*item));

@@ -7,6 +7,7 @@
 #include "base/ascii_case.h"
 #include "log/messages.h"
 #include "platform/win32/registry_key.h"
+#include "script/protected_registry_keys.h"
 #include "script/registry_arguments.h"
 #include "script/values.h"
 #include "script/variables.h"
@@ -45,6 +46,13 @@ TwoItems SplitItems(const std::string& argument) {
   if (cursor)
     script::NextItem(argument, *cursor, items.second, script::kValueCapacity, ',');
   return items;
+}
+
+// A command that writes into a key refuses a root key itself, before anything is written: the log
+// names the root and the command fails with 54.
+Status RefuseRootKey(ScriptContext& context, const RegistryPath& path) {
+  context.env.reporter.LogMessage(message::kRootKeyWriteRefused, script::KeyText(path));
+  return FailCommand(context, status::kSystemRegistryKey);
 }
 
 // FINDREGKEY ROOT\key: a missing key ends the section without failing the command, so a section
@@ -98,11 +106,13 @@ Status FindRegValue(ScriptContext& context, const ScriptCommand& command) {
 }
 
 // SETREGVALUE ROOT\key, value name = variable [, DWORD|BINARY]: writes the variable's value into
-// an existing key. A key that exists but cannot be written is only logged.
+// an existing key. A key that exists but cannot be written is only logged; a root key is refused.
 Status SetRegValue(ScriptContext& context, const ScriptCommand& command) {
   script::ValueAssignment assignment;
   if (Status split = script::SplitValueAssignment(command.argument, assignment))
     return FailCommand(context, split);
+  if (script::NamesRootKey(assignment.key))
+    return RefuseRootKey(context, assignment.key);
   std::string text;
   if (Status found =
           script::GetVariable(context, assignment.value_variable, text, script::kValueCapacity)) {
@@ -126,12 +136,15 @@ Status SetRegValue(ScriptContext& context, const ScriptCommand& command) {
 }
 
 // CREATEREGKEY ROOT\key, new\subkeys: makes the subkeys, as many levels as named, below a key that
-// exists. Without the second item there is nothing to make: 22, and no key is touched.
+// exists. Without the second item there is nothing to make: 22, and no key is touched. Nothing is
+// made right below a root key.
 Status CreateRegKey(ScriptContext& context, const ScriptCommand& command) {
   const TwoItems items = SplitItems(command.argument);
   const std::optional<RegistryPath> path = ParseRegistryPath(items.first);
   if (!path)
     return FailCommand(context, status::kNoRegistryRoot);
+  if (script::NamesRootKey(*path))
+    return RefuseRootKey(context, *path);
   const RegistryKey key = OpenKey(*path, KEY_WRITE);
   if (!key.IsOpen())
     return FailCommand(context, status::kRegistryKeyFailed);
@@ -143,11 +156,16 @@ Status CreateRegKey(ScriptContext& context, const ScriptCommand& command) {
 }
 
 // DELETEREGKEY ROOT\key [, TRUE]: with TRUE the key goes with everything below it; without it a key
-// that has subkeys stays. A failure is only logged. A root key is never deleted or emptied.
+// that has subkeys stays. A failure is only logged. A key of the system (a root key among them)
+// is refused before anything is deleted: the log names it and the command fails with 54.
 Status DeleteRegKey(ScriptContext& context, const ScriptCommand& command) {
   const TwoItems items = SplitItems(command.argument);
   const std::optional<RegistryPath> path = ParseRegistryPath(items.first);
-  if (path && !script::NamesRootKey(*path)) {
+  if (path && script::IsProtectedRegistryKey(*path)) {
+    context.env.reporter.LogMessage(message::kSystemRegistryKeyRefused, script::KeyText(*path));
+    return FailCommand(context, status::kSystemRegistryKey);
+  }
+  if (path) {
     const HKEY root = RootKey(path->root);
     const LSTATUS deleted = base::EqualsIgnoringCase(items.second, "TRUE")
                                 ? DeleteRegistryTree(root, path->subkey)
@@ -162,10 +180,12 @@ Status DeleteRegKey(ScriptContext& context, const ScriptCommand& command) {
 }
 
 // DELETEREGVALUE ROOT\key [, value name]: without a name the key's default value. A failure is
-// only logged.
+// only logged; a root key is refused.
 Status DeleteRegValue(ScriptContext& context, const ScriptCommand& command) {
   const TwoItems items = SplitItems(command.argument);
   const std::optional<RegistryPath> path = ParseRegistryPath(items.first);
+  if (path && script::NamesRootKey(*path))
+    return RefuseRootKey(context, *path);
   if (path) {
     const RegistryKey key = OpenKey(*path, KEY_WRITE);
     if (key.IsOpen() && key.DeleteValue(items.second.c_str()) == ERROR_SUCCESS)

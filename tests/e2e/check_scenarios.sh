@@ -52,3 +52,8 @@ check_logged=FILE check_case file-before-workdir 6 '[Main]' 'File data.txt'
 check_logged=RENAMEFILE check_case rename-before-workdir 6 '[Main]' 'RenameFile a.txt=b.txt'
 check_logged=REGISTER check_case register-before-workdir 6 '[Main]' 'Register lib.dll'
 check_logged=GETORQINIPATH check_case console-ini-path 38 '[Main]' 'GetOrqIniPath path'
+# Keys the installer refuses to change: a key right below a root (one that does not exist, so that a
+# refusal that did not hold would delete nothing) and a write into a root key itself.
+check_logged=DELETEREGKEY check_case system-key 54 '[Main]' 'DeleteRegKey HKCU\OmniPackE2ENoHive,TRUE'
+check_logged=CREATEREGKEY check_case root-key-write 54 '[Main]' 'CreateRegKey HKLM\, OmniPackE2ERoot'
+"$wine_run" reg delete 'HKLM\OmniPackE2ERoot' /f >/dev/null 2>&1

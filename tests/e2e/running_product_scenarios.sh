@@ -91,3 +91,41 @@ expect_no_box
 expect_record 0 0
 done_scenario
 "$wine_run" reg delete "$agent_key" /f >/dev/null 2>&1
+
+# Programs named without a folder come from the work directory, or else from the product's folder
+# that its key names; never from beside the installer or from its current folder, where copies of
+# the program that leaves a sign lie under the same names.
+by_name_root='C:\omni-e2e\start-by-name'
+by_name="$products/start-by-name"
+by_name_cwd="$work/start-by-name-cwd"
+marker="$sample/run_marker.exe"
+rm -rf "$by_name" "$by_name_cwd" && mkdir -p "$by_name/work" "$by_name/product" "$by_name_cwd"
+cp "$marker" "$by_name/work/product.exe"
+cp "$marker" "$by_name/product/tray.exe"
+for planted in "$work" "$by_name_cwd"; do
+  for program in product.exe tray.exe ghost.exe; do cp "$marker" "$planted/$program"; done
+done
+"$wine_run" reg add 'HKLM\SOFTWARE\Velkor\DesktopProtection' /v szInstallDir \
+  /d "$by_name_root\\product\\" /f >/dev/null 2>&1
+folder="$work/package-start-by-name"
+rm -rf "$folder" && mkdir -p "$folder"
+sed "s/@ROOT@/${by_name_root//\\/\\\\}/" "$fixtures/start-by-name/ORQSCRIP.OSC" >"$folder/ORQSCRIP.OSC"
+"$omnipack" build --main "$folder" -o "$work/start-by-name.exe" >/dev/null
+cwd="$by_name_cwd" run start-by-name ok 0 /S /LOGFILE "$(winpath "$work/start-by-name.log")"
+[ "$(cat "$by_name/work/product.exe.ran" 2>/dev/null)" = "\"$by_name_root\\work\\product.exe\" /tray" ] ||
+  fail "the work directory's product.exe was started with '$(cat "$by_name/work/product.exe.ran" 2>/dev/null)'"
+[ -f "$by_name/product/tray.exe.ran" ] || fail "the product folder's tray.exe was not started"
+for planted in "$work" "$by_name_cwd"; do
+  for program in product.exe tray.exe ghost.exe; do
+    [ ! -f "$planted/$program.ran" ] || fail "the $program in ${planted#"$root"/} was started"
+  done
+done
+expect_log "Starting application...\"$by_name_root\\work\\product.exe\" /tray."
+expect_log "Starting application...\"$by_name_root\\product\\tray.exe\" /x."
+expect_log 'Starting application...ghost.exe.'
+expect_log 'ghost.exe is not started: there is no such program.'
+expect_no_box
+expect_record 0 0
+done_scenario
+"$wine_run" reg delete 'HKLM\SOFTWARE\Velkor' /f >/dev/null 2>&1
+rm -f "$work"/{product,tray,ghost}.exe

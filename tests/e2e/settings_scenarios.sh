@@ -99,3 +99,41 @@ expect_log "Corvane Enterprise 8.7 is not installed.  The Sentrel Module cannot 
 "$wine_run" reg query "$velkor_key" >/dev/null 2>&1 && fail "the Velkor key was created"
 expect_record 43 0
 done_scenario
+
+# Keys the installer refuses to change: a key right below a root (made here under the current user,
+# so that a refusal that did not hold would delete only it) and writes into the root keys
+# themselves. Each refused command leaves a line naming the key and fails with 54; nothing of them
+# happens, and the product's key below the refused one is still deleted.
+hive_key='HKCU\OmniPackE2EHive'
+clean_system_keys() {
+  "$wine_run" reg delete "$hive_key" /f >/dev/null 2>&1
+  "$wine_run" reg delete 'HKCU' /v OmniPackE2ERootValue /f >/dev/null 2>&1
+  "$wine_run" reg delete 'HKLM\OmniPackE2ERootChild' /f >/dev/null 2>&1
+}
+at_exit clean_system_keys
+clean_system_keys
+"$wine_run" reg add "$hive_key\\Keep" /v Kept /d 1 /f >/dev/null 2>&1
+"$wine_run" reg add "$hive_key\\Product\\Sub" /f >/dev/null 2>&1
+# The check names these commands as errors (so no committed script holds them); build packs them
+# all the same with --no-check. The last one deletes a key of the product below the refused key.
+folder="$work/package-system-keys"
+rm -rf "$folder" && mkdir -p "$folder"
+printf '%s\r\n' '[Main]' 'Set value=x' 'DeleteRegKey hkcu\\OmniPackE2EHive\,TRUE' \
+  'SetRegValue HKCU\, OmniPackE2ERootValue = value' 'CreateRegKey HKLM\\, OmniPackE2ERootChild' \
+  'DeleteRegKey HKCU\OmniPackE2EHive\Product,TRUE' >"$folder/ORQSCRIP.OSC"
+"$omnipack" build --main "$folder" --no-check -o "$work/system-keys.exe" 2>/dev/null
+run system-keys ok 54 /S /LOGFILE "$(winpath "$work/system-keys.log")"
+expect_log 'HKCU\OmniPackE2EHive is a registry key of the system: it is not deleted.'
+expect_log 'Script command failed: [Main] line 3: DELETEREGKEY returned 54'
+expect_log 'HKCU\ is a root key of the registry: nothing is written into it.'
+expect_log 'Script command failed: [Main] line 4: SETREGVALUE returned 54'
+expect_log 'HKLM\ is a root key of the registry: nothing is written into it.'
+expect_log 'Script command failed: [Main] line 5: CREATEREGKEY returned 54'
+expect_value "$hive_key\\Keep" Kept 1
+"$wine_run" reg query "$hive_key\\Product" >/dev/null 2>&1 && fail "the product's key is still there"
+[ -z "$(reg_value HKCU OmniPackE2ERootValue)" ] || fail "a value was written into HKCU itself"
+"$wine_run" reg query 'HKLM\OmniPackE2ERootChild' >/dev/null 2>&1 && fail "HKLM\\OmniPackE2ERootChild was made"
+expect_no_box
+expect_record 54 0
+done_scenario
+clean_system_keys

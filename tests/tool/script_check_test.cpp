@@ -152,8 +152,34 @@ TEST(ScriptCheck, EachScriptGivesItsFindings) {
         "(status 10)",
         "ORQSCRIP.OSC:8: error: DELETEDIRECTORY of the root '\\\\server\\share\\': the installer "
         "refuses it (status 10)",
-        "ORQSCRIP.OSC:10: error: DELETEREGKEY acts on a root key itself",
-        "ORQSCRIP.OSC:11: error: SETREGVALUE acts on a root key itself"}},
+        "ORQSCRIP.OSC:10: error: DELETEREGKEY of 'HKLM\\', a key of the system: the installer "
+        "refuses it (status 54)",
+        "ORQSCRIP.OSC:11: error: SETREGVALUE writes into the root key 'HKCU\\': the installer "
+        "refuses it (status 54)"}},
+      {"registry keys of the system however spelt, writes into a root key, reads of one",
+       {"[Main]", "DeleteRegKey HKLM\\SOFTWARE,TRUE", "DeleteRegKey hklm\\\\software\\microsoft\\",
+        "DeleteRegKey HKLU\\.DEFAULT", "DeleteRegKey HKCU\\Software\\Classes\\CLSID, TRUE",
+        "DeleteRegKey HKLM\\SYSTEM\\CurrentControlSet\\Services",
+        "DeleteRegKey HKLM\\SYSTEM\\CurrentControlSet\\Services\\BULWARK, TRUE",
+        "DeleteRegKey HKLM\\SOFTWARE\\Velkor, TRUE", "CreateRegKey HKLM\\, Velkor",
+        "DeleteRegValue HKLU\\\\, x", "FindRegKey HKLM\\", "GetRegValue v = HKCU\\, x"},
+       {},
+       {"ORQSCRIP.OSC:2: error: DELETEREGKEY of 'HKLM\\SOFTWARE', a key of the system: the "
+        "installer refuses it (status 54)",
+        "ORQSCRIP.OSC:3: error: DELETEREGKEY of 'HKLM\\software\\microsoft', a key of the system: "
+        "the installer refuses it (status 54)",
+        "ORQSCRIP.OSC:4: error: DELETEREGKEY of 'HKLU\\.DEFAULT', a key of the system: the "
+        "installer refuses it (status 54)",
+        "ORQSCRIP.OSC:5: error: DELETEREGKEY of 'HKCU\\Software\\Classes\\CLSID', a key of the "
+        "system: the installer refuses it (status 54)",
+        "ORQSCRIP.OSC:6: error: DELETEREGKEY of 'HKLM\\SYSTEM\\CurrentControlSet\\Services', a "
+        "key of the system: the installer refuses it (status 54)",
+        "ORQSCRIP.OSC:9: error: CREATEREGKEY writes into the root key 'HKLM\\': the installer "
+        "refuses it (status 54)",
+        "ORQSCRIP.OSC:10: error: DELETEREGVALUE writes into the root key 'HKLU\\': the installer "
+        "refuses it (status 54)",
+        "ORQSCRIP.OSC:11: warning: FINDREGKEY reads the root key 'HKLM\\' itself",
+        "ORQSCRIP.OSC:12: warning: GETREGVALUE reads the root key 'HKCU\\' itself"}},
       {"literal folders of the system, however spelt, and folders that only look like them",
        {"[Main]", "DeleteDirectory C:\\WINDOWS", "DeleteDirectory c:/windows/system32/,TRUE",
         "DeleteDirectory C:\\Temp\\..\\.\\Windows", "Set s = C:\\Windows\\System32",

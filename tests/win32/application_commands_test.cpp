@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "command_test.h"
+#include "log/messages.h"
 #include "script/command_table.h"
 #include "test_process.h"
 #include "test_support.h"
@@ -143,7 +144,8 @@ void CloseStartedWindow(const std::string& window_class) {
 }
 
 // A program under a folder with a blank in its name, and a planted program named like the part
-// of that path before the blank: the command starts the program the item names, quoted or not.
+// of that path before the blank: the command starts the program the item names, quoted or not,
+// or named without a folder in the work directory, and reports the full path it started.
 TEST_F(ApplicationCommands, StartOrqAppsStartsTheNamedProgramNeverAPrefixOfItsPath) {
   ScratchFolder root;
   const std::string folder = root / "Program Files";
@@ -152,25 +154,46 @@ TEST_F(ApplicationCommands, StartOrqAppsStartsTheNamedProgramNeverAPrefixOfItsPa
   ASSERT_TRUE(::CopyFileA(HelperPath("app_window.exe").c_str(), program.c_str(), TRUE));
   ASSERT_TRUE(
       ::CopyFileA(HelperPath("run_marker.exe").c_str(), (root / "Program.exe").c_str(), TRUE));
-  context.work_directory = root.path();
+  context.work_directory = folder;
 
   const struct {
-    std::string item;
+    std::string program;  // as the item names it
     std::string window_class;
   } cases[] = {
-      {program + " OmniStartedA StartedA", "OmniStartedA"},
-      {Quoted(program) + " OmniStartedB StartedB", "OmniStartedB"},
+      {program, "OmniStartedA"},
+      {Quoted(program), "OmniStartedB"},
+      {"app_window", "OmniStartedC"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.item);
+    const std::string arguments = " " + c.window_class + " Title";
+    SCOPED_TRACE(c.program + arguments);
     reporter.reports.clear();
-    EXPECT_EQ(Run(opcode::kStartOrqApps, c.item + ",,NoSuchProgram.exe"), status::kOk);
+    EXPECT_EQ(Run(opcode::kStartOrqApps, c.program + arguments + ",,NoSuchProgram.exe"),
+              status::kOk);
     EXPECT_FALSE(Stopped());
     EXPECT_TRUE(WaitUntil([&] { return ClassHasWindow(c.window_class); }));
-    EXPECT_EQ(reporter.reports, Reported(76, c.item));
+    EXPECT_EQ(reporter.reports, Reported(76, Quoted(program) + arguments));
     CloseStartedWindow(c.window_class);
   }
   EXPECT_EQ(::GetFileAttributesA((root / "Program.exe.ran").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// A program that is neither where its path says nor in the work directory is reported as the item
+// names it and not started, and the log says so; the list goes on.
+TEST_F(ApplicationCommands, StartOrqAppsLogsAProgramItDoesNotFind) {
+  ScratchFolder work;
+  context.work_directory = work.path();
+  const std::string missing = "NoSuchProgram.exe /x";
+  const std::string elsewhere = "C:\\No Such Folder\\app /y";
+  EXPECT_EQ(Run(opcode::kStartOrqApps, missing + ", " + elsewhere), status::kOk);
+  EXPECT_FALSE(Stopped());
+  std::vector<Report> expected;
+  for (const std::string& item : {missing, elsewhere}) {
+    expected.push_back({Report::kProgress, message::kStartingApplication, item});
+    expected.push_back({Report::kLog, message::kStartingApplication, item});
+    expected.push_back({Report::kLog, message::kProgramNotFound, item});
+  }
+  EXPECT_EQ(reporter.reports, expected);
 }
 
 }  // namespace

@@ -208,6 +208,10 @@ std::vector<MessageId> MessageIdsInUse() {
       message::kSectionsNestedTooDeep,
       message::kWaitCut,
       message::kIniWriteFailed,
+      message::kSystemRegistryKeyRefused,
+      message::kRootKeyWriteRefused,
+      message::kServiceNotStopped,
+      message::kProgramNotFound,
   };
   for (const logging::StatusRow& row : logging::StatusCatalogue())
     ids.push_back(row.message);

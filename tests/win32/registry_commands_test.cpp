@@ -347,15 +347,25 @@ TEST_F(RegistryCommands, DeleteCommandsDeleteOrLogWithoutFailing) {
   }
 }
 
-// A root key is never deleted or emptied, however the command names it.
+// A root key is never deleted or emptied, however the command names it: the command fails with
+// 54 and the log names the root.
 TEST_F(RegistryCommands, DeleteRegKeyRefusesRootKeys) {
-  for (const char* argument :
-       {"HKLM\\", "HKLM\\, TRUE", "hkcu\\, true", "HKCU\\\\, TRUE", "HKLU\\\\\\", "HKLU\\, TRUE"}) {
-    SCOPED_TRACE(argument);
+  const struct {
+    const char* argument;
+    const char* named;
+  } cases[] = {
+      {"HKLM\\", "HKLM\\"},         {"HKLM\\, TRUE", "HKLM\\"}, {"hkcu\\, true", "HKCU\\"},
+      {"HKCU\\\\, TRUE", "HKCU\\"}, {"HKLU\\\\\\", "HKLU\\"},   {"HKLU\\, TRUE", "HKLU\\"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.argument);
     Reseed();
-    EXPECT_EQ(Run(opcode::kDeleteRegKey, argument), status::kOk);
+    EXPECT_EQ(Run(opcode::kDeleteRegKey, c.argument), status::kSystemRegistryKey);
+    EXPECT_TRUE(Stopped());
     EXPECT_EQ(reporter.reports,
-              std::vector<Report>({{Report::kLog, message::kRegKeyDeleteFailed, ""}}));
+              std::vector<Report>({{Report::kLog, message::kSystemRegistryKeyRefused, c.named},
+                                   {Report::kLog, message::kCommandFailed,
+                                    "[Main] line 1: DELETEREGKEY returned 54"}}));
     EXPECT_EQ(RegistryLines(UserTree()), RegistryLines(SeededTree()));
     EXPECT_TRUE(ReadRegistryTree(HKEY_LOCAL_MACHINE, kScratch).has_value());
     EXPECT_TRUE(ReadRegistryTree(HKEY_USERS, kUsersScratch).has_value());

@@ -47,14 +47,16 @@ bool WaitForState(SC_HANDLE service, DWORD state) {
 // The recording service installed under a name, removed (stopped first) when destroyed.
 class TestService {
  public:
+  // holds: the service stays stop-pending after a stop control until it is removed.
   TestService(const std::string& name, const std::string& record_file, DWORD start_ms,
-              DWORD stop_ms)
+              DWORD stop_ms, bool holds = false)
       : record_file_(record_file),
         manager_(::OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS)) {
     const std::string program =
         test_support::SystemPath(std::string(OMNI_HELPERS_DIR) + "/recording_service.exe");
     const std::string command_line = "\"" + program + "\" \"" + record_file + "\" " +
-                                     std::to_string(start_ms) + " " + std::to_string(stop_ms);
+                                     std::to_string(start_ms) + " " +
+                                     (holds ? std::string("hold") : std::to_string(stop_ms));
     service_.Reset(::CreateServiceA(manager_.Get(), name.c_str(), name.c_str(), SERVICE_ALL_ACCESS,
                                     SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START,
                                     SERVICE_ERROR_IGNORE, command_line.c_str(), nullptr, nullptr,
@@ -62,10 +64,14 @@ class TestService {
     EXPECT_TRUE(service_.IsOpen()) << name << ": " << ::GetLastError();
   }
   ~TestService() {
+    // Lets a held service stop.
+    EXPECT_TRUE(test_support::WriteFileText(record_file_ + ".release", ""));
     if (StateOf(Get()) != SERVICE_STOPPED) {
-      WaitForState(Get(), SERVICE_RUNNING);
-      SERVICE_STATUS status{};
-      ::ControlService(Get(), SERVICE_CONTROL_STOP, &status);
+      if (StateOf(Get()) != SERVICE_STOP_PENDING) {
+        WaitForState(Get(), SERVICE_RUNNING);
+        SERVICE_STATUS status{};
+        ::ControlService(Get(), SERVICE_CONTROL_STOP, &status);
+      }
       EXPECT_TRUE(WaitForState(Get(), SERVICE_STOPPED));
     }
     ::DeleteService(Get());
@@ -117,6 +123,7 @@ struct ServiceSetup {
   Start start;
   DWORD start_ms = 0;  // start-pending this long when started
   DWORD stop_ms = 0;   // stop-pending this long when stopped
+  bool holds = false;  // stop-pending after a stop control until the case ends
 };
 struct ServiceOutcome {
   DWORD state;
@@ -148,7 +155,7 @@ class ServiceCommands : public test_support::CommandTest {
     std::vector<std::unique_ptr<TestService>> services;
     for (const ServiceSetup& setup : c.services) {
       services.push_back(std::make_unique<TestService>(setup.name, records / (setup.name + ".txt"),
-                                                       setup.start_ms, setup.stop_ms));
+                                                       setup.start_ms, setup.stop_ms, setup.holds));
       services.back()->BringInto(setup.start);
     }
     EXPECT_EQ(Run(c.command, c.argument), status::kOk);
@@ -194,6 +201,15 @@ TEST_F(ServiceCommands, StopWaitsForEachServiceToStop) {
        {Reported(message::kStoppingService, "zentora"),
         Logged(message::kStoppingService, "zentora")},
        {{kStopped, {"start", "1"}}}},
+      // The wait ends after about 33 seconds; the update goes on, and the log names the service.
+      {"a service that has not stopped when the wait ends is named in the log",
+       {{"ZENTORA", Start::kRunning, 0, 0, true}},
+       opcode::kStopOrqServices,
+       "ZENTORA",
+       {Reported(message::kStoppingService, "ZENTORA"),
+        Logged(message::kStoppingService, "ZENTORA"),
+        Logged(message::kServiceNotStopped, "ZENTORA")},
+       {{SERVICE_STOP_PENDING, {"start", "1"}}}},
       {"an empty item ends the list; a missing service is skipped",
        {{"BULWARK", Start::kRunning}, {"ZENTORA", Start::kRunning}},
        opcode::kStopOrqServices,

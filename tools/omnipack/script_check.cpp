@@ -13,6 +13,7 @@
 #include "script/argument_forms.h"
 #include "script/handler_table.h"
 #include "script/include_globals.h"
+#include "script/protected_registry_keys.h"
 #include "script/run_state.h"
 #include "script/script_context.h"
 #include "script/script_parser.h"
@@ -173,6 +174,7 @@ class Checker {
   std::uint32_t WalkCommand(CheckedSection& section, const script::ScriptCommand& command,
                             bool runs);
   void CheckDeleteDirectory(const script::ScriptCommand& command, std::string_view operand);
+  void CheckRegistryKey(const script::ScriptCommand& command, const script::RegistryPath& key);
   KnownValue Resolve(std::string_view operand) const;
   void CheckVariablesNeeded();
   void CheckSectionUse();
@@ -347,8 +349,8 @@ void Checker::CheckCommand(const CheckedSection& section, const script::ScriptCo
     }
   }
   read.package_files.ForEach([&](std::string_view name) { CheckPackageFile(command, name); });
-  if (read.names_root_key)
-    Error(command.line, status::kOk, KeywordOf(op) + " acts on a root key itself");
+  if (read.registry_key)
+    CheckRegistryKey(command, *read.registry_key);
   read.programs.ForEach([&](std::string_view program) {
     if (IsUnquotedPathWithBlanks(program)) {
       Warning(command.line, "STARTORQAPPS: the program path in " + Quoted(program) +
@@ -391,6 +393,29 @@ void Checker::CheckDeleteDirectory(const script::ScriptCommand& command, std::st
     Error(command.line, status::kDeleteFailed,
           "DELETEDIRECTORY of " + what + ": the installer refuses it");
   }
+}
+
+// The keys the installer refuses to change: a key of the system that DELETEREGKEY names, a root key
+// itself that a command would write into. Reading a root key works, but finds no product there.
+void Checker::CheckRegistryKey(const script::ScriptCommand& command,
+                               const script::RegistryPath& key) {
+  const Opcode op = command.opcode;
+  const std::string named = Quoted(script::KeyText(key));
+  if (op == opcode::kDeleteRegKey) {
+    if (script::IsProtectedRegistryKey(key)) {
+      Error(command.line, status::kSystemRegistryKey,
+            "DELETEREGKEY of " + named + ", a key of the system: the installer refuses it");
+    }
+    return;
+  }
+  if (!script::NamesRootKey(key))
+    return;
+  if (op == opcode::kFindRegKey || op == opcode::kGetRegValue || op == opcode::kFindRegValue) {
+    Warning(command.line, KeywordOf(op) + " reads the root key " + named + " itself");
+    return;
+  }
+  Error(command.line, status::kSystemRegistryKey,
+        KeywordOf(op) + " writes into the root key " + named + ": the installer refuses it");
 }
 
 // One command in run order, its argument read by its form: what it reads must be set by then,
