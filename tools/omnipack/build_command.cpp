@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <iostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "base/ascii_case.h"
@@ -32,11 +34,13 @@ constexpr OptionRule kOptions[] = {
     {"--stub", "", true, false},           {"--nt-only", "", false, false},
     {"--exclude-groups", "", true, false}, {"--no-record", "", true, true},
     {"--no-check", "", false, false},      {"--output", "-o", true, false},
+    {"--quiet", "-q", false, false},
 };
 
 constexpr std::string_view kHelp =
     "usage: omnipack build --main DIR [--lang DIR] [--stub FILE] [--nt-only]\n"
-    "                      [--exclude-groups N] [--no-record NAME]... [--no-check] -o OUT\n"
+    "                      [--exclude-groups N] [--no-record NAME]... [--no-check] [-q]\n"
+    "                      -o OUT\n"
     "\n"
     "Builds a finished installer: the stub followed by a package of two sets, the language\n"
     "libraries and the main set (the install script and the files it installs).\n"
@@ -52,7 +56,8 @@ constexpr std::string_view kHelp =
     "                        (SUB\\NAME or SUB/NAME, case ignored); repeatable. Every other\n"
     "                        main-set file gets one\n"
     "  --no-check            build even when the check of the install script finds errors\n"
-    "  -o, --output OUT      the installer to write\n"
+    "  -o, --output OUT      the installer to write; it appears only once it is whole\n"
+    "  -q, --quiet           no summary line on success\n"
     "\n"
     "Time stamps are the files' modification times (local time); DETECT.DAT, REPAIR.DAT and\n"
     "TITLES.DAT are stored scrambled. The same files and times give the same installer, byte for\n"
@@ -61,7 +66,8 @@ constexpr std::string_view kHelp =
     "are refused.\n"
     "\n"
     "Before anything is written the install script is checked as 'omnipack check' does: its\n"
-    "warnings are printed, its errors are printed and stop the build.\n";
+    "warnings are printed, its errors are printed and stop the build. On success one line names\n"
+    "the installer, its size and what it holds.\n";
 
 bool ParseGroups(const std::string& text, unsigned& groups) {
   const char* end = text.data() + text.size();
@@ -180,6 +186,17 @@ bool PassesCheck(const ParsedArgs& args, const std::string& main_folder,
   return false;
 }
 
+// "update.exe: 1234567 bytes, 14 files in 2 sets (main 12, language 2)".
+std::string BuildSummary(const std::string& path, const PackageInput& input) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  const std::size_t files = input.main_entries.size() + input.language_entries.size();
+  return path + ": " + (error ? std::string("written") : std::to_string(size) + " bytes") + ", " +
+         std::to_string(files) + " files in 2 sets (main " +
+         std::to_string(input.main_entries.size()) + ", language " +
+         std::to_string(input.language_entries.size()) + ")";
+}
+
 int RunBuild(const ParsedArgs& args) {
   const std::optional<std::string> main_folder = args.Value("--main");
   const std::optional<std::string> out_path = args.Value("--output");
@@ -216,6 +233,9 @@ int RunBuild(const ParsedArgs& args) {
     PrintError(*error);
     return kExitFailure;
   }
+  // The summary would mix with an installer written to standard output.
+  if (!args.Has("--quiet") && *out_path != "-")
+    std::cout << BuildSummary(*out_path, input) << '\n';
   return kExitSuccess;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "json_writer.h"
+#include "tool_version.h"
 
 namespace omnipack {
 namespace {
@@ -48,7 +49,9 @@ void WriteFindings(std::ostream& out, const std::vector<Finding>& findings) {
 
 std::string FindingsJson(const std::string& script, const std::vector<Finding>& findings) {
   JsonWriter json;
-  json.BeginObject().Key("script").String(script);
+  json.BeginObject();
+  WriteToolVersion(json);
+  json.Key("script").String(script);
   json.Key("errors").Number(CountOf(findings, Severity::kError));
   json.Key("warnings").Number(CountOf(findings, Severity::kWarning));
   json.Key("findings").BeginArray();
