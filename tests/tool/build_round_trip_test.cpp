@@ -128,6 +128,30 @@ TEST_F(BuildRoundTrip, ExtractGivesBackEveryFileWithItsTime) {
   }
 }
 
+TEST_F(BuildRoundTrip, ExtractKeepsFilesThereUnlessForced) {
+  ASSERT_EQ(Build(main_, installer_).exit_code, 0);
+  const fs::path out = dir_.path() / "out";
+  ToolRun extract = RunTool({"extract", installer_.string(), "-o", out.string()});
+  ASSERT_EQ(extract.exit_code, 0) << extract.err;
+  EXPECT_EQ(extract.out, out.string() + ": 6 files extracted from the main set of " +
+                             installer_.string() + "\n");
+
+  WriteText(out / "readme.txt", "changed by hand");  // stays: the refusal comes first
+  extract = RunTool({"extract", installer_.string(), "-o", out.string()});
+  EXPECT_EQ(extract.exit_code, 1);
+  EXPECT_EQ(extract.err, "omnipack: " + (out / "DETECT.DAT").string() +
+                             ": exists; nothing extracted (--force replaces such files)\n");
+  const std::string changed = "changed by hand";
+  EXPECT_EQ(ReadBytes(out / "readme.txt"),
+            std::vector<std::uint8_t>(changed.begin(), changed.end()));
+
+  extract = RunTool({"extract", "--force", "-q", installer_.string(), "-o", out.string()});
+  EXPECT_EQ(extract.exit_code, 0) << extract.err;
+  EXPECT_EQ(extract.out, "");
+  EXPECT_EQ(ReadBytes(out / "readme.txt"), ReadBytes(main_ / "readme.txt"));
+  EXPECT_EQ(FilesBelow(out), FilesBelow(main_));
+}
+
 TEST_F(BuildRoundTrip, ExtractRefusesASetWhoseSignatureFails) {
   ASSERT_EQ(Build(main_, installer_).exit_code, 0);
   std::vector<std::uint8_t> bytes = ReadBytes(installer_);
