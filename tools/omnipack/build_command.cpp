@@ -14,12 +14,16 @@
 #include "commands.h"
 #include "diagnostics.h"
 #include "finding_writer.h"
+#include "line_ends.h"
 #include "name_rules.h"
 #include "package/file_time.h"
 #include "package/format.h"
 #include "package_writer.h"
+#include "platform/file.h"
 #include "platform/filesystem.h"
 #include "progress.h"
+#include "scratch_file.h"
+#include "script/script_file.h"
 #include "source_folder.h"
 #include "stored_names.h"
 #include "tool_location.h"
@@ -34,13 +38,13 @@ constexpr OptionRule kOptions[] = {
     {"--stub", "", true, false},           {"--nt-only", "", false, false},
     {"--exclude-groups", "", true, false}, {"--no-record", "", true, true},
     {"--no-check", "", false, false},      {"--output", "-o", true, false},
-    {"--quiet", "-q", false, false},
+    {"--quiet", "-q", false, false},       {"--crlf", "", false, false},
 };
 
 constexpr std::string_view kHelp =
     "usage: omnipack build --main DIR [--lang DIR] [--stub FILE] [--nt-only]\n"
-    "                      [--exclude-groups N] [--no-record NAME]... [--no-check] [-q]\n"
-    "                      -o OUT\n"
+    "                      [--exclude-groups N] [--no-record NAME]... [--crlf] [--no-check]\n"
+    "                      [-q] -o OUT\n"
     "\n"
     "Builds a finished installer: the stub followed by a package of two sets, the language\n"
     "libraries and the main set (the install script and the files it installs).\n"
@@ -55,6 +59,9 @@ constexpr std::string_view kHelp =
     "  --no-record NAME      no directory record for the main-set file NAME, as stored\n"
     "                        (SUB\\NAME or SUB/NAME, case ignored); repeatable. Every other\n"
     "                        main-set file gets one\n"
+    "  --crlf                store the install script with CR LF line ends where its lines end\n"
+    "                        in LF alone (as Linux editors write them); the installer reads\n"
+    "                        lines up to CR LF. Without it such a script is an error\n"
     "  --no-check            build even when the check of the install script finds errors\n"
     "  -o, --output OUT      the installer to write; it appears only once it is whole\n"
     "  -q, --quiet           no summary line on success\n"
@@ -167,6 +174,37 @@ bool GatherEntries(const ParsedArgs& args, const std::string& main_folder,
   return problems.empty();
 }
 
+// With --crlf, the install script is packed from a copy whose lines all end in CR LF; the
+// entry keeps its name and time stamp. Nothing changes for a script that needs no change.
+bool UseCrLfCopy(PackageInput& input, ScratchFile& copy) {
+  for (PackEntry& entry : input.main_entries) {
+    if (!base::EqualsIgnoringCase(entry.stored_name, kScriptName))
+      continue;
+    std::string text;
+    const Status read = script::ReadScriptFile(entry.source_path, text);
+    if (read != status::kOk && read != status::kEmptyFile) {
+      PrintError(SystemError(entry.source_path, "cannot be read"));
+      return false;
+    }
+    if (!FirstBareLineFeed(text))
+      return true;
+    const std::string converted = WithCrLf(text);
+    copy = ScratchFile::Create();
+    platform::File file = platform::File::Create(copy.path());
+    if (!copy.IsValid() || !file.IsOpen() ||
+        file.Write(converted.data(), static_cast<std::uint32_t>(converted.size())) !=
+            converted.size() ||
+        !file.Close()) {
+      PrintError(
+          SystemError("temporary directory", "the script's copy with CR LF cannot be written"));
+      return false;
+    }
+    entry.source_path = copy.path();
+    entry.size = converted.size();
+  }
+  return true;
+}
+
 // The check of the install script against the files as they will be packed. Every finding goes
 // to stderr; false when it found errors and the build is not told to go on.
 bool PassesCheck(const ParsedArgs& args, const std::string& main_folder,
@@ -176,6 +214,8 @@ bool PassesCheck(const ParsedArgs& args, const std::string& main_folder,
     PrintError(*error);
     return false;
   }
+  if (args.Has("--crlf"))
+    package.script_text = WithCrLf(package.script_text);
   const std::vector<Finding> findings = CheckScript(package);
   for (const Finding& finding : findings)
     std::cerr << FindingLine(finding) << '\n';
@@ -214,9 +254,11 @@ int RunBuild(const ParsedArgs& args) {
   if (args.Has("--nt-only"))
     input.flags |= package::kNtOnlyFlag;
   std::string language_folder;
+  ScratchFile script_copy;
   if (!ResolveStub(args, input.stub_path) || !ResolveLanguageFolder(args, language_folder) ||
       !GatherEntries(args, *main_folder, language_folder, input) ||
-      !PassesCheck(args, *main_folder, input)) {
+      !PassesCheck(args, *main_folder, input) ||
+      (args.Has("--crlf") && !UseCrLfCopy(input, script_copy))) {
     return kExitFailure;
   }
 
