@@ -49,6 +49,11 @@ TEST_F(BuildRoundTrip, BuildsWithASummaryAndTheResultVerifies) {
   const ToolRun quiet = Build(main_, installer_, {"-q"});
   EXPECT_EQ(quiet.exit_code, 0) << quiet.err;
   EXPECT_EQ(quiet.out, "");
+  // "-o -": the same installer on standard output, and no summary mixed into it.
+  const ToolRun piped = Build(main_, "-");
+  EXPECT_EQ(piped.exit_code, 0) << piped.err;
+  const std::vector<std::uint8_t> built = ReadBytes(installer_);
+  EXPECT_EQ(piped.out, std::string(built.begin(), built.end()));
 
   const ToolRun verify = RunTool({"verify", installer_.string()});
   EXPECT_EQ(verify.exit_code, 0) << verify.out << verify.err;
