@@ -13,7 +13,7 @@ FUZZ_SECONDS ?= 60
 export OMNI_WERROR := $(if $(CI),ON,OFF)
 CMAKE_FLAGS := -G Ninja -DOMNI_WERROR=$(OMNI_WERROR)
 
-.PHONY: all deps-build deps-test build check test demo bench fuzz fuzz-build clean
+.PHONY: all deps-build deps-test build install check test demo bench fuzz fuzz-build clean
 
 all: build
 
@@ -44,6 +44,12 @@ build: deps-build $(HOST)/build.ninja $(WIN32)/build.ninja
 	cmake --build $(HOST) -j$(JOBS) --target omnipack
 	cmake --build $(WIN32) -j$(JOBS) --target installer OPStbRes OPStbResDEU
 	@scripts/stage-dist.sh $(HOST) $(WIN32)
+
+# omnipack, the installer, the language libraries, the man page and the bash completion under
+# PREFIX (default /usr/local), below DESTDIR when set.
+PREFIX ?= /usr/local
+install: build
+	@PREFIX="$(PREFIX)" DESTDIR="$(DESTDIR)" scripts/install.sh dist
 
 # The layer order of the includes and the formatting, before anything is built.
 check: deps-test

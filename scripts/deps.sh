@@ -12,9 +12,9 @@ build_commands=(cmake ninja g++ i686-w64-mingw32-g++-posix i686-w64-mingw32-wind
 build_packages=(cmake ninja-build g++ g++-mingw-w64-i686 binutils-mingw-w64-i686 googletest
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev)
 test_commands=(wine Xvfb xdotool clang-format valgrind clang++-14 openssl osslsigncode makensis
-  python3)
+  python3 man)
 test_packages=(wine wine32:i386 wine64 xvfb xdotool clang-format valgrind clang-14
-  libclang-rt-14-dev openssl osslsigncode nsis python3)
+  libclang-rt-14-dev openssl osslsigncode nsis python3 man-db)
 
 # install_missing COMMANDS_VAR PACKAGES_VAR [FILE...]: installs the packages unless every command
 # and file is there already.

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "package/container.h"
 #include "text_format.h"
 #include "tool_test_support.h"
+#include "tool_version.h"
 
 namespace tool_test {
 namespace {
@@ -34,23 +36,37 @@ class BuildRoundTrip : public ::testing::Test {
   const fs::path installer_ = dir_.path() / "update.exe";
 };
 
-TEST_F(BuildRoundTrip, BuildsQuietlyAndTheResultVerifies) {
+TEST_F(BuildRoundTrip, BuildsWithASummaryAndTheResultVerifies) {
   const ToolRun build = Build(main_, installer_, {"--no-record", "readme.txt"});
   ASSERT_EQ(build.exit_code, 0) << build.err;
-  EXPECT_EQ(build.out, "");
+  EXPECT_EQ(build.out, installer_.string() + ": " + std::to_string(fs::file_size(installer_)) +
+                           " bytes, 8 files in 2 sets (main 6, language 2)\n");
   // Only the check's warnings: the fixture's script uses none of its files.
   for (const std::string& line : Lines(build.err))
     EXPECT_NE(line.find(": warning: no command of the script uses this file"), std::string::npos);
-  EXPECT_FALSE(fs::exists(installer_.string() + ".part"));
+  // Nothing but the installer is left beside it.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 3);
+  const ToolRun quiet = Build(main_, installer_, {"-q"});
+  EXPECT_EQ(quiet.exit_code, 0) << quiet.err;
+  EXPECT_EQ(quiet.out, "");
+  // "-o -": the same installer on standard output, and no summary mixed into it.
+  const ToolRun piped = Build(main_, "-");
+  EXPECT_EQ(piped.exit_code, 0) << piped.err;
+  const std::vector<std::uint8_t> built = ReadBytes(installer_);
+  EXPECT_EQ(piped.out, std::string(built.begin(), built.end()));
 
   const ToolRun verify = RunTool({"verify", installer_.string()});
   EXPECT_EQ(verify.exit_code, 0) << verify.out << verify.err;
-  EXPECT_EQ(verify.out, "");
+  EXPECT_EQ(verify.out, installer_.string() + ": ok, every rule the installer relies on holds\n");
+  const ToolRun quiet_verify = RunTool({"verify", "--quiet", installer_.string()});
+  EXPECT_EQ(quiet_verify.exit_code, 0);
+  EXPECT_EQ(quiet_verify.out, "");
 
   const ToolRun json = RunTool({"verify", "--json", installer_.string()});
   EXPECT_EQ(json.exit_code, 0);
-  EXPECT_EQ(json.out, "{\"file\":\"" + installer_.string() +
-                          "\",\"ok\":true,\"signature\":null,\"violations\":[]}\n");
+  EXPECT_EQ(json.out, "{\"omnipack_version\":\"" + std::string(omnipack::ToolVersion()) +
+                          "\",\"file\":\"" + installer_.string() +
+                          "\",\"ok\":true,\"signature\":null,\"violations\":[],\"warnings\":[]}\n");
 }
 
 // Checked with the installer's reader and by hand, not with omnipack's own inspection.
@@ -115,6 +131,30 @@ TEST_F(BuildRoundTrip, ExtractGivesBackEveryFileWithItsTime) {
       EXPECT_EQ(ModificationTime(out / file), kFixtureTime) << file;
     }
   }
+}
+
+TEST_F(BuildRoundTrip, ExtractKeepsFilesThereUnlessForced) {
+  ASSERT_EQ(Build(main_, installer_).exit_code, 0);
+  const fs::path out = dir_.path() / "out";
+  ToolRun extract = RunTool({"extract", installer_.string(), "-o", out.string()});
+  ASSERT_EQ(extract.exit_code, 0) << extract.err;
+  EXPECT_EQ(extract.out, out.string() + ": 6 files extracted from the main set of " +
+                             installer_.string() + "\n");
+
+  WriteText(out / "readme.txt", "changed by hand");  // stays: the refusal comes first
+  extract = RunTool({"extract", installer_.string(), "-o", out.string()});
+  EXPECT_EQ(extract.exit_code, 1);
+  EXPECT_EQ(extract.err, "omnipack: " + (out / "DETECT.DAT").string() +
+                             ": exists; nothing extracted (--force replaces such files)\n");
+  const std::string changed = "changed by hand";
+  EXPECT_EQ(ReadBytes(out / "readme.txt"),
+            std::vector<std::uint8_t>(changed.begin(), changed.end()));
+
+  extract = RunTool({"extract", "--force", "-q", installer_.string(), "-o", out.string()});
+  EXPECT_EQ(extract.exit_code, 0) << extract.err;
+  EXPECT_EQ(extract.out, "");
+  EXPECT_EQ(ReadBytes(out / "readme.txt"), ReadBytes(main_ / "readme.txt"));
+  EXPECT_EQ(FilesBelow(out), FilesBelow(main_));
 }
 
 TEST_F(BuildRoundTrip, ExtractRefusesASetWhoseSignatureFails) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tool_test_support.h"
+#include "tool_version.h"
 
 namespace tool_test {
 namespace {
@@ -20,6 +21,9 @@ TEST(CommandLine, WrongUsageExitsWithTwoAndOneLine) {
   const std::string main = FixturePath("main").string();
   const std::vector<UsageCase> cases = {
       {{"pack"}, "omnipack: unknown command 'pack' (see 'omnipack --help')"},
+      {{"bulid"}, "unknown command 'bulid' (did you mean 'build'?)"},
+      {{"help", "verfy"}, "unknown command 'verfy' (did you mean 'verify'?)"},
+      {{"help", "build", "list"}, "omnipack help: unexpected argument 'list'"},
       {{"build", "-o", "x.exe"}, "omnipack build: missing --main DIR"},
       {{"build", "--main", main}, "omnipack build: missing -o OUT"},
       {{"build", "--main", main, "-o", "x.exe", "--exclude-groups", "8"},
@@ -56,11 +60,14 @@ TEST(CommandLine, WrongUsageExitsWithTwoAndOneLine) {
 TEST(CommandLine, HelpForTheToolAndEachCommand) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"--help"}, "usage: omnipack COMMAND"},
+      {{"help"}, "usage: omnipack COMMAND"},
+      {{"help", "extract"}, "usage: omnipack extract"},
+      {{"--version"}, "omnipack " + std::string(omnipack::ToolVersion()) + "\n"},
       {{"-h"}, "extract"},
       {{"build", "--help"}, "--no-record NAME"},
       {{"build", "--main", "x", "-h"}, "--exclude-groups N"},
       {{"list", "--help"}, "usage: omnipack list [--json] FILE"},
-      {{"verify", "--help"}, "Exit code 0 when every rule holds"},
+      {{"verify", "--help"}, "Exit code 0 when every rule the installer relies on holds"},
       {{"extract", "--help"}, "--set main|lang"},
       {{"encode", "--help"}, "usage: omnipack encode IN OUT"},
       {{"decode", "--help"}, "usage: omnipack decode IN OUT"},
@@ -113,6 +120,37 @@ TEST(CommandLine, BuildFindsStubAndLanguagesBesideItsOwnFolder) {
   EXPECT_NE(list.out.find("language set: "), std::string::npos);
   EXPECT_NE(list.out.find("OPStbResDEU.dll"), std::string::npos) << list.out;
   EXPECT_EQ(RunTool({"verify", out}).exit_code, 0);
+}
+
+// A failure names the user's own path and the system's reason, and leaves no file behind.
+TEST(CommandLine, FailuresNameTheUsersPathAndTheReason) {
+  TempDir dir;
+  const std::string main = FixturePath("main").string();
+  const std::string lang = FixturePath("lang").string();
+  const std::string stub = FixturePath("stub.exe").string();
+  const std::string missing = dir / "missing";
+  const std::string out_in_missing_folder = dir / "missing/a.exe";
+  const struct {
+    std::vector<std::string> args;
+    std::string err;  // the last line on stderr
+  } kCases[] = {
+      {{"build", "--main", main, "--lang", lang, "--stub", stub, "-o", out_in_missing_folder},
+       out_in_missing_folder + ": cannot be created: No such file or directory"},
+      {{"build", "--main", missing, "--lang", lang, "--stub", stub, "-o", dir / "a.exe"},
+       missing + ": cannot be read: No such file or directory"},
+      {{"build", "--main", main, "--lang", lang, "--stub", stub, "-o", dir.path().string()},
+       dir.path().string() + ": cannot be replaced: "},
+      {{"verify", missing}, missing + ": cannot be opened"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.err);
+    const ToolRun run = RunTool(c.args);
+    EXPECT_EQ(run.exit_code, 1);
+    const std::vector<std::string> lines = Lines(run.err);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind("omnipack: " + c.err, 0), 0u) << run.err;
+    EXPECT_TRUE(fs::is_empty(dir.path())) << "a failed run left a file";
+  }
 }
 
 }  // namespace

@@ -69,10 +69,11 @@ TEST(DamagedStream, VerifyExtractAndDecodeNameIt) {
     std::vector<std::string> out;  // the starts of the lines expected on stdout, in order
     std::vector<std::string> err;  // the same for stderr
   } kCases[] = {
-      // The cut also leaves the entry shorter than its directory record says.
+      // The cut also leaves the entry shorter than its directory record says, a field that the
+      // installer does not read: a warning.
       {{"verify", damaged},
        {damaged + ": main set: entry " + name + ": " + damage,
-        damaged + ": directory record " + name + ": states "},
+        damaged + ": warning: directory record " + name + ": states "},
        {}},
       {{"extract", damaged, "-o", dir / "out"},
        {},
@@ -90,8 +91,8 @@ TEST(DamagedStream, VerifyExtractAndDecodeNameIt) {
         EXPECT_EQ(lines[i].rfind(expected[i], 0), 0u) << lines[i];
     }
   }
-  // Nothing is written that the cut stream could not make: at most its whole output blocks.
-  EXPECT_LT(ReadBytes(dir / "cut.bin").size(), 160000u);
+  // A stream that fails leaves no output file at all, not even the blocks it decoded.
+  EXPECT_FALSE(fs::exists(dir / "cut.bin"));
 }
 
 }  // namespace

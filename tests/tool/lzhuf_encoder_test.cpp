@@ -153,14 +153,6 @@ TEST(LzhufEncoder, EmptyInputIsRefused) {
   std::vector<std::uint8_t> stream = {1, 2, 3};
   EXPECT_EQ(omnipack::EncodeBytes({}, stream), EncodeStatus::kEmptyInput);
   EXPECT_TRUE(stream.empty());
-
-  TempDir dir;
-  WriteBytes(dir / "empty", {});
-  std::uint64_t compressed_size = 99;
-  EXPECT_EQ(omnipack::EncodeFile(dir / "empty", dir / "out.lzh", compressed_size),
-            EncodeStatus::kEmptyInput);
-  EXPECT_EQ(compressed_size, 0u);
-  EXPECT_FALSE(fs::exists(dir / "out.lzh"));
 }
 
 TEST(LzhufEncoder, StreamEncodesBetweenTheCurrentPositions) {
@@ -196,10 +188,6 @@ TEST(LzhufEncoder, FailuresAreReported) {
   TempDir dir;
   WriteBytes(dir / "in", RandomBytes(1000, 7));
   std::uint64_t compressed_size = 0;
-  EXPECT_EQ(omnipack::EncodeFile(dir / "missing", dir / "out", compressed_size),
-            EncodeStatus::kOpenFailed);
-  EXPECT_EQ(omnipack::EncodeFile(dir / "in", dir / "no-folder/out", compressed_size),
-            EncodeStatus::kCreateFailed);
 
   platform::File in = platform::File::OpenStream(dir / "in", platform::StreamMode::kRead);
   platform::File out =

@@ -70,8 +70,18 @@ TEST(ScriptCheck, EachScriptGivesItsFindings) {
        {"Set a = 1", "[Main]", "Frobnicate x", "Set b = " + long_argument, "Set c = 2"},
        {},
        {"ORQSCRIP.OSC:1: error: a command before the first section (status 4)",
-        "ORQSCRIP.OSC:3: error: unknown keyword 'FROBNICATE' (status 2)",
+        "ORQSCRIP.OSC:3: error: unknown keyword 'Frobnicate' (status 2)",
         "ORQSCRIP.OSC:4: error: the argument passes 259 characters (status 3)"}},
+      {"names one edit or two away from a known one",
+       {"[Main]", "StopOrqServics svc", "Set dir = 1", "SetWorkDir dri", "Call Sbu", "[Sub]",
+        "Return dir==1"},
+       {},
+       {"ORQSCRIP.OSC:2: error: unknown keyword 'StopOrqServics' (did you mean "
+        "'STOPORQSERVICES'?) (status 2)",
+        "ORQSCRIP.OSC:4: error: SETWORKDIR needs the variable 'dri', which no command sets (did "
+        "you mean 'dir'?) (status 28)",
+        "ORQSCRIP.OSC:5: error: CALL names no section [Sbu] (did you mean 'Sub'?) (status 4)",
+        "ORQSCRIP.OSC:6: warning: nothing calls the section [Sub]"}},
       {"no Main",
        {"[Other]", "Set a = 1"},
        {},
@@ -259,6 +269,24 @@ TEST(ScriptCheck, EachScriptGivesItsFindings) {
   }
 }
 
+// The installer reads lines up to CR LF: a line that ends in LF alone runs on into the next, so
+// the check says that once, where it happens, and nothing else.
+TEST(ScriptCheck, ALineEndingInLfAloneIsOneErrorOnOneLine) {
+  const std::string advice =
+      ": error: this line ends in LF alone: the installer reads lines up to CR LF, so it runs on "
+      "into the next (store the script with CR LF: 'omnipack build --crlf')";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"[Main]\nSet a = 1\nFrobnicate " + std::string(300, 'x') + "\n", "ORQSCRIP.OSC:1" + advice},
+      {"[Main]\r\nSet a = 1\r\nSet b = 2\nSet c = 3\r\n", "ORQSCRIP.OSC:3" + advice},
+  };
+  for (const auto& [script, finding] : cases) {
+    EXPECT_EQ(FindingLines(PackageOf(script, {})), std::vector<std::string>{finding});
+  }
+  // A finding that quotes a control character stays on its line.
+  EXPECT_EQ(omnipack::FindingLine({"A.OSC", 2, omnipack::Severity::kError, "a\nb\rc\x01", 2}),
+            "A.OSC:2: error: a\\nb\\rc\\x01 (status 2)");
+}
+
 TEST(ScriptCheck, AnEmptyScriptAndAFileWithoutRecord) {
   // The installer stops at the empty file: there is nothing more to say.
   EXPECT_EQ(FindingLines(PackageOf("", {})),
@@ -380,6 +408,55 @@ TEST(ScriptCheck, BuildRunsTheCheckFirst) {
                              "(sub\\tool.dll):1: warning: no command of the script uses this file"),
             std::string::npos)
       << checked.out;
+}
+
+// A script written with LF alone: build refuses it, --crlf stores it with CR LF (which the
+// installer's reading then finds clean), --no-check stores it as it is.
+TEST(ScriptCheck, BuildStoresAnLfScriptWithCrLfWhenAsked) {
+  TempDir dir;
+  CopyFixtureFolder("main", dir.path() / "main");
+  CopyFixtureFolder("lang", dir.path() / "lang");
+  const std::string script = (dir.path() / "main" / "ORQSCRIP.OSC").string();
+  const std::string lf_text = "[Main]\nSet a = 1\n";
+  WriteText(script, lf_text);
+  const auto build = [&](const std::string& option) {
+    std::vector<std::string> args = {"build",
+                                     "--main",
+                                     dir / "main",
+                                     "--lang",
+                                     dir / "lang",
+                                     "--stub",
+                                     FixturePath("stub.exe").string(),
+                                     "-q",
+                                     "-o",
+                                     dir / "out.exe"};
+    if (!option.empty())
+      args.push_back(option);
+    return RunTool(args);
+  };
+  const auto stored_script = [&] {
+    fs::remove_all(dir.path() / "out");
+    EXPECT_EQ(RunTool({"extract", "-q", dir / "out.exe", "-o", dir / "out"}).exit_code, 0);
+    const std::vector<std::uint8_t> bytes = ReadBytes(dir.path() / "out" / "ORQSCRIP.OSC");
+    return std::string(bytes.begin(), bytes.end());
+  };
+
+  const ToolRun refused = build("");
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_NE(refused.err.find(script + ":1: error: this line ends in LF alone"), std::string::npos)
+      << refused.err;
+  EXPECT_FALSE(fs::exists(dir.path() / "out.exe"));
+
+  const ToolRun converted = build("--crlf");
+  ASSERT_EQ(converted.exit_code, 0) << converted.err;
+  EXPECT_EQ(stored_script(), "[Main]\r\nSet a = 1\r\n");
+  EXPECT_EQ(RunTool({"check", dir / "out.exe"}).exit_code, 0);
+  // The user's own file is left as it was.
+  const std::vector<std::uint8_t> source = ReadBytes(script);
+  EXPECT_EQ(std::string(source.begin(), source.end()), lf_text);
+
+  ASSERT_EQ(build("--no-check").exit_code, 0);
+  EXPECT_EQ(stored_script(), lf_text);
 }
 
 }  // namespace

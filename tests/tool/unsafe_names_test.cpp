@@ -62,7 +62,8 @@ TEST_F(UnsafeNames, ExtractWritesNoneOfThem) {
   EXPECT_EQ(extract.exit_code, 1);
   EXPECT_NE(extract.err.find("extraction into " + out.string() + " failed"), std::string::npos)
       << extract.err;
-  EXPECT_EQ(FilesBelow(out), std::vector<std::string>{"ORQSCRIP.OSC"});
+  // Not even the entries before the first unsafe one, nor the folder it made.
+  EXPECT_FALSE(fs::exists(out));
 }
 
 }  // namespace

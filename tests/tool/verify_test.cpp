@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tool_test_support.h"
+#include "tool_version.h"
 
 namespace tool_test {
 namespace {
@@ -51,7 +52,15 @@ struct Damage {
   const char* what;
   std::function<void(Bytes&)> apply;
   std::vector<std::string> lines;  // a part of each expected line, in order
+  // Whether the installer would refuse it (exit code 1); otherwise only warnings, exit code 0
+  // and a last line saying the package holds.
+  bool refused = true;
 };
+
+// Offsets of a record's fields that the installer never reads.
+constexpr std::size_t kRecordSizeField = 160;
+constexpr std::size_t kRecordCompressedSizeField = 170;
+constexpr std::size_t kRecordEntryOffsetField = 174;
 
 const std::vector<Damage>& Damages() {
   static const std::vector<Damage> damages = {
@@ -93,7 +102,9 @@ const std::vector<Damage>& Damages() {
        {"no package marker"}},
       {"a byte after a record's name",
        [](Bytes& b) { b[FirstRecord(b) + 143] = 'x'; },
-       {"directory record DETECT.DAT: bytes after its name's closing zero are not zero"}},
+       {"warning: directory record DETECT.DAT: bytes after its name's closing zero are not zero",
+        "ok, every rule the installer relies on holds (with warnings)"},
+       false},
       {"a record's name without its closing zero",
        [](Bytes& b) { std::fill_n(b.begin() + FirstRecord(b), 144, 'N'); },
        {"directory record " + std::string(144, 'N') +
@@ -101,16 +112,33 @@ const std::vector<Damage>& Damages() {
         "directory record " + std::string(144, 'N') + ": no main-set entry of that name"}},
       {"a record's reserved byte",
        [](Bytes& b) { b[FirstRecord(b) + 155] = 0x01; },
-       {"directory record DETECT.DAT: its reserved bytes (offsets 148-159) are not zero"}},
+       {"warning: directory record DETECT.DAT: its reserved bytes (offsets 148-159) are not zero",
+        "ok"},
+       false},
       {"a record's size",
-       [](Bytes& b) { b[FirstRecord(b) + 160] ^= 0x01; },
-       {"directory record DETECT.DAT: states a size of"}},
+       [](Bytes& b) { b[FirstRecord(b) + kRecordSizeField] ^= 0x01; },
+       {"warning: directory record DETECT.DAT: states a size of", "ok"},
+       false},
       {"a record's compressed size",
-       [](Bytes& b) { b[FirstRecord(b) + 170] ^= 0x01; },
-       {" compressed bytes, its entry holds"}},
+       [](Bytes& b) { b[FirstRecord(b) + kRecordCompressedSizeField] ^= 0x01; },
+       {" compressed bytes, its entry holds", "ok"},
+       false},
       {"a record's entry offset",
-       [](Bytes& b) { b[FirstRecord(b) + 174] ^= 0x01; },
-       {"directory record DETECT.DAT: places its entry at byte"}},
+       [](Bytes& b) { b[FirstRecord(b) + kRecordEntryOffsetField] ^= 0x01; },
+       {"warning: directory record DETECT.DAT: places its entry at byte", "ok"},
+       false},
+      // Another builder may leave the fields the installer never reads zero (in the second
+      // record: the first one's entry is at byte 0).
+      {"a record without compressed size and entry offset",
+       [](Bytes& b) {
+         std::fill_n(b.begin() + static_cast<std::ptrdiff_t>(FirstRecord(b) +
+                                                             package::kDirectoryRecordSize +
+                                                             kRecordCompressedSizeField),
+                     8, 0);
+       },
+       {": states 0 compressed bytes", ": places its entry at byte 0 of the main set",
+        "ok, every rule the installer relies on holds (with warnings)"},
+       false},
       {"a record dated 30 February",
        [](Bytes& b) {
          SetTime(b, FirstRecord(b) + 164, {12, 0, 0, 124, 2, 30});
@@ -150,7 +178,7 @@ TEST(Verify, ReportsEachViolatedRuleOnItsOwnLine) {
     const std::string damaged = dir / "damaged.exe";
     WriteBytes(damaged, bytes);
     const ToolRun verify = RunTool({"verify", damaged});
-    EXPECT_EQ(verify.exit_code, 1);
+    EXPECT_EQ(verify.exit_code, damage.refused ? 1 : 0);
     const std::vector<std::string> lines = Lines(verify.out);
     ASSERT_EQ(lines.size(), damage.lines.size()) << verify.out << verify.err;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -165,11 +193,10 @@ TEST(Verify, JsonListsTheViolations) {
   const std::string stub = FixturePath("stub.exe").string();
   const ToolRun verify = RunTool({"verify", "--json", stub});
   EXPECT_EQ(verify.exit_code, 1);
-  EXPECT_EQ(
-      verify.out,
-      "{\"file\":\"" + stub +
-          "\",\"ok\":false,\"signature\":null,\"violations\":[\"no package marker at the end of "
-          "the file\"]}\n");
+  EXPECT_EQ(verify.out, "{\"omnipack_version\":\"" + std::string(omnipack::ToolVersion()) +
+                            "\",\"file\":\"" + stub +
+                            "\",\"ok\":false,\"signature\":null,\"violations\":[\"no package "
+                            "marker at the end of the file\"],\"warnings\":[]}\n");
 }
 
 TEST(Verify, MissingFileIsAnErrorNamingIt) {

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <iostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "base/ascii_case.h"
@@ -12,12 +14,16 @@
 #include "commands.h"
 #include "diagnostics.h"
 #include "finding_writer.h"
+#include "line_ends.h"
 #include "name_rules.h"
 #include "package/file_time.h"
 #include "package/format.h"
 #include "package_writer.h"
+#include "platform/file.h"
 #include "platform/filesystem.h"
 #include "progress.h"
+#include "scratch_file.h"
+#include "script/script_file.h"
 #include "source_folder.h"
 #include "stored_names.h"
 #include "tool_location.h"
@@ -32,11 +38,13 @@ constexpr OptionRule kOptions[] = {
     {"--stub", "", true, false},           {"--nt-only", "", false, false},
     {"--exclude-groups", "", true, false}, {"--no-record", "", true, true},
     {"--no-check", "", false, false},      {"--output", "-o", true, false},
+    {"--quiet", "-q", false, false},       {"--crlf", "", false, false},
 };
 
 constexpr std::string_view kHelp =
     "usage: omnipack build --main DIR [--lang DIR] [--stub FILE] [--nt-only]\n"
-    "                      [--exclude-groups N] [--no-record NAME]... [--no-check] -o OUT\n"
+    "                      [--exclude-groups N] [--no-record NAME]... [--crlf] [--no-check]\n"
+    "                      [-q] -o OUT\n"
     "\n"
     "Builds a finished installer: the stub followed by a package of two sets, the language\n"
     "libraries and the main set (the install script and the files it installs).\n"
@@ -51,8 +59,12 @@ constexpr std::string_view kHelp =
     "  --no-record NAME      no directory record for the main-set file NAME, as stored\n"
     "                        (SUB\\NAME or SUB/NAME, case ignored); repeatable. Every other\n"
     "                        main-set file gets one\n"
+    "  --crlf                store the install script with CR LF line ends where its lines end\n"
+    "                        in LF alone (as Linux editors write them); the installer reads\n"
+    "                        lines up to CR LF. Without it such a script is an error\n"
     "  --no-check            build even when the check of the install script finds errors\n"
-    "  -o, --output OUT      the installer to write\n"
+    "  -o, --output OUT      the installer to write; it appears only once it is whole\n"
+    "  -q, --quiet           no summary line on success\n"
     "\n"
     "Time stamps are the files' modification times (local time); DETECT.DAT, REPAIR.DAT and\n"
     "TITLES.DAT are stored scrambled. The same files and times give the same installer, byte for\n"
@@ -61,7 +73,8 @@ constexpr std::string_view kHelp =
     "are refused.\n"
     "\n"
     "Before anything is written the install script is checked as 'omnipack check' does: its\n"
-    "warnings are printed, its errors are printed and stop the build.\n";
+    "warnings are printed, its errors are printed and stop the build. On success one line names\n"
+    "the installer, its size and what it holds.\n";
 
 bool ParseGroups(const std::string& text, unsigned& groups) {
   const char* end = text.data() + text.size();
@@ -161,6 +174,37 @@ bool GatherEntries(const ParsedArgs& args, const std::string& main_folder,
   return problems.empty();
 }
 
+// With --crlf, the install script is packed from a copy whose lines all end in CR LF; the
+// entry keeps its name and time stamp. Nothing changes for a script that needs no change.
+bool UseCrLfCopy(PackageInput& input, ScratchFile& copy) {
+  for (PackEntry& entry : input.main_entries) {
+    if (!base::EqualsIgnoringCase(entry.stored_name, kScriptName))
+      continue;
+    std::string text;
+    const Status read = script::ReadScriptFile(entry.source_path, text);
+    if (read != status::kOk && read != status::kEmptyFile) {
+      PrintError(SystemError(entry.source_path, "cannot be read"));
+      return false;
+    }
+    if (!FirstBareLineFeed(text))
+      return true;
+    const std::string converted = WithCrLf(text);
+    copy = ScratchFile::Create();
+    platform::File file = platform::File::Create(copy.path());
+    if (!copy.IsValid() || !file.IsOpen() ||
+        file.Write(converted.data(), static_cast<std::uint32_t>(converted.size())) !=
+            converted.size() ||
+        !file.Close()) {
+      PrintError(
+          SystemError("temporary directory", "the script's copy with CR LF cannot be written"));
+      return false;
+    }
+    entry.source_path = copy.path();
+    entry.size = converted.size();
+  }
+  return true;
+}
+
 // The check of the install script against the files as they will be packed. Every finding goes
 // to stderr; false when it found errors and the build is not told to go on.
 bool PassesCheck(const ParsedArgs& args, const std::string& main_folder,
@@ -170,6 +214,8 @@ bool PassesCheck(const ParsedArgs& args, const std::string& main_folder,
     PrintError(*error);
     return false;
   }
+  if (args.Has("--crlf"))
+    package.script_text = WithCrLf(package.script_text);
   const std::vector<Finding> findings = CheckScript(package);
   for (const Finding& finding : findings)
     std::cerr << FindingLine(finding) << '\n';
@@ -178,6 +224,17 @@ bool PassesCheck(const ParsedArgs& args, const std::string& main_folder,
   PrintError({package.script_label, "the check found " + FindingsSummary(findings) +
                                         "; nothing was built (--no-check builds anyway)"});
   return false;
+}
+
+// "update.exe: 1234567 bytes, 14 files in 2 sets (main 12, language 2)".
+std::string BuildSummary(const std::string& path, const PackageInput& input) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  const std::size_t files = input.main_entries.size() + input.language_entries.size();
+  return path + ": " + (error ? std::string("written") : std::to_string(size) + " bytes") + ", " +
+         std::to_string(files) + " files in 2 sets (main " +
+         std::to_string(input.main_entries.size()) + ", language " +
+         std::to_string(input.language_entries.size()) + ")";
 }
 
 int RunBuild(const ParsedArgs& args) {
@@ -197,9 +254,11 @@ int RunBuild(const ParsedArgs& args) {
   if (args.Has("--nt-only"))
     input.flags |= package::kNtOnlyFlag;
   std::string language_folder;
+  ScratchFile script_copy;
   if (!ResolveStub(args, input.stub_path) || !ResolveLanguageFolder(args, language_folder) ||
       !GatherEntries(args, *main_folder, language_folder, input) ||
-      !PassesCheck(args, *main_folder, input)) {
+      !PassesCheck(args, *main_folder, input) ||
+      (args.Has("--crlf") && !UseCrLfCopy(input, script_copy))) {
     return kExitFailure;
   }
 
@@ -216,6 +275,9 @@ int RunBuild(const ParsedArgs& args) {
     PrintError(*error);
     return kExitFailure;
   }
+  // The summary would mix with an installer written to standard output.
+  if (!args.Has("--quiet") && *out_path != "-")
+    std::cout << BuildSummary(*out_path, input) << '\n';
   return kExitSuccess;
 }
 

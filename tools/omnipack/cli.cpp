@@ -1,8 +1,12 @@
 #include <array>
 #include <iostream>
+#include <string_view>
+#include <vector>
 
 #include "commands.h"
 #include "diagnostics.h"
+#include "suggestion.h"
+#include "tool_version.h"
 
 namespace omnipack {
 namespace {
@@ -16,8 +20,9 @@ constexpr std::string_view kOverview =
 
 constexpr std::string_view kOverviewEnd =
     "\n"
-    "'omnipack COMMAND --help' describes a command. Exit codes: 0 success, 1 failure or\n"
-    "violations found, 2 wrong usage.\n";
+    "'omnipack help COMMAND' (or 'omnipack COMMAND --help') describes a command;\n"
+    "'omnipack --version' prints the version. Exit codes: 0 success, 1 failure or violations\n"
+    "found, 2 wrong usage.\n";
 
 std::array<const Command*, 7> AllCommands() {
   return {&BuildCommand(),   &CheckCommand(),  &ListCommand(),  &VerifyCommand(),
@@ -32,6 +37,36 @@ void PrintOverview(std::ostream& out) {
     out << "  " << name << command->summary << '\n';
   }
   out << kOverviewEnd;
+}
+
+const Command* FindCommand(std::string_view name) {
+  for (const Command* command : AllCommands()) {
+    if (name == command->name)
+      return command;
+  }
+  return nullptr;
+}
+
+int UnknownCommand(const std::string& name) {
+  std::vector<std::string_view> names;
+  for (const Command* command : AllCommands())
+    names.push_back(command->name);
+  return UsageError("", "unknown command '" + name + "'" + DidYouMean(name, names));
+}
+
+// "omnipack help [COMMAND]".
+int RunHelp(std::span<const std::string> args) {
+  if (args.empty()) {
+    PrintOverview(std::cout);
+    return kExitSuccess;
+  }
+  if (args.size() > 1)
+    return UsageError("help", "unexpected argument '" + args[1] + "'");
+  const Command* command = FindCommand(args[0]);
+  if (command == nullptr)
+    return UnknownCommand(args[0]);
+  std::cout << command->help;
+  return kExitSuccess;
 }
 
 int RunCommand(const Command& command, std::span<const std::string> args) {
@@ -60,15 +95,17 @@ int RunOmnipack(std::span<const std::string> args) {
     PrintOverview(std::cerr);
     return kExitUsage;
   }
-  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-    PrintOverview(std::cout);
+  if (args[0] == "--help" || args[0] == "-h")
+    return RunHelp({});
+  if (args[0] == "help")
+    return RunHelp(args.subspan(1));
+  if (args[0] == "--version") {
+    std::cout << "omnipack " << ToolVersion() << '\n';
     return kExitSuccess;
   }
-  for (const Command* command : AllCommands()) {
-    if (args[0] == command->name)
-      return RunCommand(*command, args.subspan(1));
-  }
-  return UsageError("", "unknown command '" + args[0] + "'");
+  if (const Command* command = FindCommand(args[0]))
+    return RunCommand(*command, args.subspan(1));
+  return UnknownCommand(args[0]);
 }
 
 }  // namespace omnipack

@@ -1,8 +1,18 @@
 #include "diagnostics.h"
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
+#include <utility>
 
 namespace omnipack {
+
+ToolError SystemError(std::string subject, std::string_view what) {
+  std::string reason(what);
+  if (errno != 0)
+    reason += std::string(": ") + std::strerror(errno);
+  return {std::move(subject), std::move(reason)};
+}
 
 void PrintError(const ToolError& error) {
   std::cerr << "omnipack: " << error.subject << ": " << error.reason << '\n';

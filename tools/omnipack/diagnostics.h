@@ -19,6 +19,10 @@ struct ToolError {
   std::string reason;
 };
 
+// What failed and, when the system said why (errno), its reason: "cannot be created: No such file
+// or directory". Call it right after the failing call.
+ToolError SystemError(std::string subject, std::string_view what);
+
 // "omnipack: SUBJECT: REASON" on stderr.
 void PrintError(const ToolError& error);
 // "omnipack CMD: TEXT (see 'omnipack CMD --help')" on stderr; returns kExitUsage.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "json_writer.h"
+#include "tool_version.h"
 
 namespace omnipack {
 namespace {
@@ -21,11 +22,34 @@ std::string Counted(std::size_t count, std::string_view noun) {
   return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
 }
 
+// The text with its control characters written as escapes, so that a finding that quotes a piece
+// of a script stays on one line.
+std::string OnOneLine(std::string_view text) {
+  std::string line;
+  for (const char c : text) {
+    if (c == '\r') {
+      line += "\\r";
+    } else if (c == '\n') {
+      line += "\\n";
+    } else if (c == '\t') {
+      line += "\\t";
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      static constexpr char kDigits[] = "0123456789abcdef";
+      line += "\\x";
+      line += kDigits[static_cast<unsigned char>(c) >> 4];
+      line += kDigits[c & 0xF];
+    } else {
+      line += c;
+    }
+  }
+  return line;
+}
+
 }  // namespace
 
 std::string FindingLine(const Finding& finding) {
-  std::string line = finding.file + ":" + std::to_string(finding.line) + ": " +
-                     std::string(SeverityName(finding.severity)) + ": " + finding.text;
+  std::string line = OnOneLine(finding.file) + ":" + std::to_string(finding.line) + ": " +
+                     std::string(SeverityName(finding.severity)) + ": " + OnOneLine(finding.text);
   if (finding.status != status::kOk)
     line += " (status " + std::to_string(finding.status) + ")";
   return line;
@@ -48,7 +72,9 @@ void WriteFindings(std::ostream& out, const std::vector<Finding>& findings) {
 
 std::string FindingsJson(const std::string& script, const std::vector<Finding>& findings) {
   JsonWriter json;
-  json.BeginObject().Key("script").String(script);
+  json.BeginObject();
+  WriteToolVersion(json);
+  json.Key("script").String(script);
   json.Key("errors").Number(CountOf(findings, Severity::kError));
   json.Key("warnings").Number(CountOf(findings, Severity::kWarning));
   json.Key("findings").BeginArray();

@@ -13,6 +13,7 @@
 #include "json_writer.h"
 #include "signature_report.h"
 #include "text_format.h"
+#include "tool_version.h"
 
 namespace omnipack {
 namespace {
@@ -116,7 +117,9 @@ void PrintJson(const InstallerImage& image, const std::array<LoadedSet, 2>& sets
                const std::vector<ToolError>& problems) {
   const package::PackageTrailer& trailer = image.descriptor.trailer;
   JsonWriter json;
-  json.BeginObject().Key("file").String(image.path).Key("size").Number(image.file_size);
+  json.BeginObject();
+  WriteToolVersion(json);
+  json.Key("file").String(image.path).Key("size").Number(image.file_size);
   json.Key("trailer").BeginObject();
   json.Key("payload_offset").Number(trailer.payload_offset);
   json.Key("language_set_size").Number(trailer.language_set_size);

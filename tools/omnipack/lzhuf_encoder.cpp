@@ -353,10 +353,6 @@ std::string_view EncodeStatusText(EncodeStatus status) {
       return "input is empty";
     case EncodeStatus::kInputTooLarge:
       return "input is 4 GiB or larger";
-    case EncodeStatus::kOpenFailed:
-      return "cannot be opened";
-    case EncodeStatus::kCreateFailed:
-      return "cannot be created";
     case EncodeStatus::kReadFailed:
       return "read failed";
     case EncodeStatus::kWriteFailed:
@@ -393,28 +389,6 @@ EncodeStatus EncodeStream(platform::File& input, std::uint64_t size, platform::F
     return output.Write(bytes, count) == count;
   };
   return Encode(source, size, sink, compressed_size, progress);
-}
-
-EncodeStatus EncodeFile(const std::string& source_path, const std::string& destination_path,
-                        std::uint64_t& compressed_size, const EncodeProgress& progress) {
-  compressed_size = 0;
-  platform::File input = platform::File::OpenStream(source_path, platform::StreamMode::kRead);
-  if (!input.IsOpen())
-    return EncodeStatus::kOpenFailed;
-  const std::int64_t size = input.Size();
-  if (size < 0 || input.Seek(0, platform::SeekOrigin::kBegin) != 0)
-    return EncodeStatus::kReadFailed;
-  if (size == 0)
-    return EncodeStatus::kEmptyInput;
-  platform::File output =
-      platform::File::OpenStream(destination_path, platform::StreamMode::kWriteTruncate);
-  if (!output.IsOpen())
-    return EncodeStatus::kCreateFailed;
-  const EncodeStatus status =
-      EncodeStream(input, static_cast<std::uint64_t>(size), output, compressed_size, progress);
-  if (!output.Close() && status == EncodeStatus::kOk)
-    return EncodeStatus::kWriteFailed;
-  return status;
 }
 
 }  // namespace omnipack

@@ -21,8 +21,6 @@ enum class EncodeStatus {
   kOk,
   kEmptyInput,     // a size word of zero cannot be decoded, so empty input is refused
   kInputTooLarge,  // the size word holds at most 4 GiB - 1
-  kOpenFailed,     // EncodeFile: the source cannot be opened
-  kCreateFailed,   // EncodeFile: the destination cannot be created
   kReadFailed,     // the input ended before the stated size or could not be read
   kWriteFailed,
   kNoMemory,
@@ -42,10 +40,5 @@ EncodeStatus EncodeBytes(std::span<const std::uint8_t> data, std::vector<std::ui
 // Memory stays small and fixed whatever the size.
 EncodeStatus EncodeStream(platform::File& input, std::uint64_t size, platform::File& output,
                           std::uint64_t& compressed_size, const EncodeProgress& progress = {});
-
-// Compresses a whole file into a new (or truncated) destination. Paths are in the platform
-// layer's form ("\" separators).
-EncodeStatus EncodeFile(const std::string& source_path, const std::string& destination_path,
-                        std::uint64_t& compressed_size, const EncodeProgress& progress = {});
 
 }  // namespace omnipack

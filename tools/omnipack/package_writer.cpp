@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
 #include <span>
-#include <system_error>
 
 #include "lzhuf_encoder.h"
 #include "package/crc32.h"
 #include "package/data_file.h"
 #include "package/format.h"
+#include "pending_output.h"
 #include "platform/block_copy.h"
 #include "platform/file.h"
 #include "scratch_file.h"
@@ -89,7 +88,7 @@ class EntryPacker {
                                       std::uint32_t& crc);
   std::optional<ToolError> WriteEntry(const PackEntry& entry, PackStep& step,
                                       std::vector<package::DirectoryRecord>* records);
-  ToolError OutputError() const { return {out_path_, "cannot be written"}; }
+  ToolError OutputError() const { return SystemError(out_path_, "cannot be written"); }
 
   InstallerOutput& output_;
   const std::string& out_path_;
@@ -104,7 +103,7 @@ std::optional<ToolError> EntryPacker::ReadSource(const PackEntry& entry, platfor
     scrambled =
         platform::File::OpenStream(scratch_.scrambled.path(), platform::StreamMode::kWriteTruncate);
     if (!scrambled.IsOpen())
-      return ToolError{scratch_.scrambled.path(), "cannot be written"};
+      return SystemError(scratch_.scrambled.path(), "cannot be written");
   }
   std::vector<std::uint8_t> block(kBlockSize);
   std::uint16_t seed = 0;
@@ -123,7 +122,7 @@ std::optional<ToolError> EntryPacker::ReadSource(const PackEntry& entry, platfor
       }
       ScrambleBlock(seed, position, block.data(), got);
       if (scrambled.Write(block.data(), got) != got) {
-        return ToolError{scratch_.scrambled.path(), "cannot be written"};
+        return SystemError(scratch_.scrambled.path(), "cannot be written");
       }
     }
     position += got;
@@ -131,7 +130,7 @@ std::optional<ToolError> EntryPacker::ReadSource(const PackEntry& entry, platfor
   if (position != entry.size)
     return ToolError{entry.source_path, "changed while being packed"};
   if (scramble && !scrambled.Close()) {
-    return ToolError{scratch_.scrambled.path(), "cannot be written"};
+    return SystemError(scratch_.scrambled.path(), "cannot be written");
   }
   return std::nullopt;
 }
@@ -142,7 +141,7 @@ std::optional<ToolError> EntryPacker::WriteEntry(const PackEntry& entry, PackSte
   platform::File source =
       platform::File::OpenStream(entry.source_path, platform::StreamMode::kRead);
   if (!source.IsOpen())
-    return ToolError{entry.source_path, "cannot be opened"};
+    return SystemError(entry.source_path, "cannot be opened");
 
   const bool scramble = package::IsDefinitionDataFile(entry.stored_name);
   std::uint32_t crc = 0;
@@ -153,14 +152,14 @@ std::optional<ToolError> EntryPacker::WriteEntry(const PackEntry& entry, PackSte
   if (scramble) {
     plain = platform::File::OpenStream(scratch_.scrambled.path(), platform::StreamMode::kRead);
     if (!plain.IsOpen())
-      return ToolError{scratch_.scrambled.path(), "cannot be opened"};
+      return SystemError(scratch_.scrambled.path(), "cannot be opened");
   } else if (source.Seek(0, platform::SeekOrigin::kBegin) != 0) {
     return ToolError{entry.source_path, "cannot be read"};
   }
   platform::File compressed = platform::File::OpenStream(scratch_.compressed.path(),
                                                          platform::StreamMode::kReadWriteTruncate);
   if (!compressed.IsOpen())
-    return ToolError{scratch_.compressed.path(), "cannot be written"};
+    return SystemError(scratch_.compressed.path(), "cannot be written");
 
   std::uint64_t compressed_size = 0;
   const EncodeStatus status = EncodeStream(scramble ? plain : source, entry.size, compressed,
@@ -244,7 +243,7 @@ std::optional<ToolError> WriteStub(InstallerOutput& output, const std::string& s
                                    const std::string& out_path) {
   platform::File stub = platform::File::OpenStream(stub_path, platform::StreamMode::kRead);
   if (!stub.IsOpen())
-    return ToolError{stub_path, "cannot be opened"};
+    return SystemError(stub_path, "cannot be opened");
   const std::int64_t size = stub.Size();
   if (size < 0 || stub.Seek(0, platform::SeekOrigin::kBegin) != 0) {
     return ToolError{stub_path, "cannot be read"};
@@ -272,12 +271,12 @@ std::optional<ToolError> WriteContents(const PackageInput& input, platform::File
   EntryPacker packer(output, out_path, progress);
   std::vector<package::DirectoryRecord> records;
   if (!WriteMagic(output))
-    return ToolError{out_path, "cannot be written"};
+    return SystemError(out_path, "cannot be written");
   if (auto error = packer.WriteSet("language", input.language_entries, nullptr))
     return error;
   trailer.language_set_size = static_cast<std::uint32_t>(output.SetOffset());
   if (!WriteMagic(output))
-    return ToolError{out_path, "cannot be written"};
+    return SystemError(out_path, "cannot be written");
   if (auto error = packer.WriteSet("main", input.main_entries, &records))
     return error;
   trailer.main_set_size = static_cast<std::uint32_t>(output.SetOffset());
@@ -285,12 +284,12 @@ std::optional<ToolError> WriteContents(const PackageInput& input, platform::File
   for (const package::DirectoryRecord& record : records) {
     const package::DirectoryRecordBytes bytes = package::SerializeDirectoryRecord(record);
     if (!output.Write(bytes.data(), bytes.size()))
-      return ToolError{out_path, "cannot be written"};
+      return SystemError(out_path, "cannot be written");
   }
   trailer.record_count = static_cast<std::uint32_t>(records.size());
   const package::TrailerBytes bytes = package::SerializeTrailer(trailer);
   if (!output.Write(bytes.data(), bytes.size()))
-    return ToolError{out_path, "cannot be written"};
+    return SystemError(out_path, "cannot be written");
   if (output.position() > kMaxPackageOffset) {
     return ToolError{out_path, "the installer would pass 4 GiB"};
   }
@@ -301,20 +300,12 @@ std::optional<ToolError> WriteContents(const PackageInput& input, platform::File
 
 std::optional<ToolError> WritePackage(const PackageInput& input, const std::string& out_path,
                                       const PackProgress& progress) {
-  ScratchFile partial(out_path + ".part");
-  platform::File file = platform::File::Create(partial.path());
-  if (!file.IsOpen())
-    return ToolError{partial.path(), "cannot be created"};
-  if (auto error = WriteContents(input, file, out_path, progress))
+  PendingOutput output;
+  if (auto error = PendingOutput::Open(out_path, output))
     return error;
-  if (!file.Close())
-    return ToolError{out_path, "cannot be written"};
-  std::error_code error;
-  std::filesystem::rename(partial.path(), out_path, error);
-  if (error)
-    return ToolError{out_path, "cannot be replaced: " + error.message()};
-  partial.Release();
-  return std::nullopt;
+  if (auto error = WriteContents(input, output.file(), out_path, progress))
+    return error;
+  return output.Commit();
 }
 
 }  // namespace omnipack

@@ -16,11 +16,18 @@ namespace omnipack {
 // is one, or all zero (no time stamp).
 std::optional<std::string> TimeStampProblem(const package::TimeStamp& time);
 
-// One reason per rule that record breaks: its name field, its reserved bytes, its time stamp, and
-// against entry, the main-set entry of its name (null: none), and decoded, the file that entry
-// gives (none: it does not decode), its CRC, sizes, place and time stamp.
-std::vector<std::string> RecordProblems(const package::DirectoryRecord& record,
-                                        const SetEntry* entry,
-                                        const std::optional<DecodedEntry>& decoded);
+// One reason per rule that a record breaks. What the installer reads (the name, the CRC, the time
+// stamp) and what it needs (a main-set entry of the name) are damage; the fields it never reads
+// (the bytes after the name, the reserved bytes, the size, the compressed size and the entry's
+// place, which other builders may leave zero) are only unlike what build writes.
+struct RecordProblems {
+  std::vector<std::string> damage;
+  std::vector<std::string> unread;
+};
+
+// The problems of record against entry, the main-set entry of its name (null: none), and decoded,
+// the file that entry gives (none: it does not decode).
+RecordProblems CheckRecord(const package::DirectoryRecord& record, const SetEntry* entry,
+                           const std::optional<DecodedEntry>& decoded);
 
 }  // namespace omnipack

@@ -6,7 +6,9 @@
 #include <unordered_map>
 #include <utility>
 
+#include "base/ascii_case.h"
 #include "base/path.h"
+#include "line_ends.h"
 #include "log/reporter.h"
 #include "name_index.h"
 #include "refused_folders.h"
@@ -19,6 +21,7 @@
 #include "script/script_parser.h"
 #include "script/wait_time.h"
 #include "stored_names.h"
+#include "suggestion.h"
 
 namespace omnipack {
 namespace {
@@ -163,6 +166,12 @@ class Checker {
     Add(package_.script_label, line, Severity::kWarning, status::kOk, std::move(text));
   }
 
+  // The spelling of keyword (as the parser upper-cased it) on line of the script.
+  std::string AsWritten(std::string_view keyword, std::int32_t line) const;
+  std::vector<std::string_view> SectionNames() const;
+  // Every variable that a command or globals file sets, in order of name.
+  std::vector<std::string_view> VariableNames() const;
+
   void Parse();
   void IndexSections();
   void ReadGlobals(const script::ScriptCommand& include, std::string_view name);
@@ -204,6 +213,42 @@ class Checker {
   std::vector<Finding> findings_;
 };
 
+std::vector<std::string_view> Keywords() {
+  std::vector<std::string_view> keywords;
+  for (const script::CommandKeyword& command : script::CommandTable())
+    keywords.push_back(command.keyword);
+  return keywords;
+}
+
+std::string Checker::AsWritten(std::string_view keyword, std::int32_t line) const {
+  std::string_view text = package_.script_text;
+  for (std::int32_t at = 1; at < line; ++at) {
+    const std::size_t end = text.find("\r\n");
+    if (end == std::string_view::npos)
+      return std::string(keyword);
+    text.remove_prefix(end + 2);
+  }
+  text = text.substr(0, text.find("\r\n"));
+  const std::size_t found = base::FoldedAsciiCase(text).find(base::FoldedAsciiCase(keyword));
+  return found == std::string::npos ? std::string(keyword)
+                                    : std::string(text.substr(found, keyword.size()));
+}
+
+std::vector<std::string_view> Checker::SectionNames() const {
+  std::vector<std::string_view> names;
+  for (const CheckedSection& section : sections_)
+    names.push_back(section.section->name);
+  return names;
+}
+
+std::vector<std::string_view> Checker::VariableNames() const {
+  std::vector<std::string_view> names;
+  for (const auto& [name, value] : values_)
+    names.push_back(name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 void Checker::Parse() {
   const std::string_view text = package_.script_text;
   if (text.empty()) {
@@ -216,7 +261,9 @@ void Checker::Parse() {
   for (const script::ParseProblem& problem : problems) {
     switch (problem.status) {
       case status::kUnknownCommand:
-        Error(problem.line, problem.status, "unknown keyword " + Quoted(problem.keyword));
+        Error(problem.line, problem.status,
+              "unknown keyword " + Quoted(AsWritten(problem.keyword, problem.line)) +
+                  DidYouMean(problem.keyword, Keywords()));
         break;
       case status::kLineTooLong:
         Error(
@@ -343,7 +390,8 @@ void Checker::CheckCommand(const CheckedSection& section, const script::ScriptCo
   if (RunsSection(op)) {
     if (target == kNoSection) {
       Error(command.line, status::kSectionNotFound,
-            KeywordOf(op) + " names no section [" + std::string(read.section) + "]");
+            KeywordOf(op) + " names no section [" + std::string(read.section) + "]" +
+                DidYouMean(read.section, SectionNames()));
     } else if (op == opcode::kInstallFiles) {
       CheckInstallFilesSection(target);
     }
@@ -514,7 +562,7 @@ void Checker::CheckVariablesNeeded() {
     } else {
       Error(command->line, status::kSymbolNotFound,
             KeywordOf(command->opcode) + " needs the variable " + Quoted(variable) +
-                ", which no command sets");
+                ", which no command sets" + DidYouMean(variable, VariableNames()));
     }
   }
 }
@@ -589,6 +637,14 @@ void Checker::CheckUnusedFiles() {
 }
 
 std::vector<Finding> Checker::Run() {
+  // Such a script is one long line to the installer: whatever else would be found is not what
+  // its author wrote.
+  if (const std::optional<std::int32_t> line = FirstBareLineFeed(package_.script_text)) {
+    Error(*line, status::kOk,
+          "this line ends in LF alone: the installer reads lines up to CR LF, so it runs on into "
+          "the next (store the script with CR LF: 'omnipack build --crlf')");
+    return std::move(findings_);
+  }
   Parse();
   IndexSections();
   Walk();

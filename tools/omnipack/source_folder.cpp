@@ -29,7 +29,10 @@ std::string StoredName(const fs::path& relative) {
 std::optional<ToolError> CollectFolder(const std::string& folder, std::vector<PackEntry>& entries,
                                        std::vector<ToolError>& problems) {
   std::error_code error;
-  if (!fs::is_directory(folder, error))
+  const fs::file_status status = fs::status(folder, error);
+  if (!fs::exists(status))
+    return ToolError{folder, "cannot be read: " + (error ? error.message() : "no such folder")};
+  if (!fs::is_directory(status))
     return ToolError{folder, "not a folder"};
   fs::recursive_directory_iterator walk(folder, error);
   if (error)

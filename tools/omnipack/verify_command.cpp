@@ -4,6 +4,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commands.h"
@@ -17,14 +18,15 @@
 #include "signature_report.h"
 #include "stored_names.h"
 #include "text_format.h"
+#include "tool_version.h"
 
 namespace omnipack {
 namespace {
 
-constexpr OptionRule kOptions[] = {{"--json", "", false, false}};
+constexpr OptionRule kOptions[] = {{"--json", "", false, false}, {"--quiet", "-q", false, false}};
 
 constexpr std::string_view kHelp =
-    "usage: omnipack verify [--json] FILE\n"
+    "usage: omnipack verify [--json] [-q] FILE\n"
     "\n"
     "Checks an installer's package: the trailer marker, where the sets and the directory lie,\n"
     "both set magics and signatures, that every entry decodes to its stated size (as the\n"
@@ -33,19 +35,29 @@ constexpr std::string_view kHelp =
     "a main-set entry whose CRC, sizes, place and time stamp it holds, with zero reserved and\n"
     "padding bytes; of a signed installer, that the package lies inside the range its signature\n"
     "covers. Prints one line per violation, and for a signed installer first a line naming its\n"
-    "certificate table.\n"
-    "Exit code 0 when every rule holds, 1 otherwise.\n"
+    "certificate table. Fields of a record or header that the installer never reads (sizes,\n"
+    "the entry's place, reserved bytes) are warnings when they differ from what build writes:\n"
+    "they do not change the exit code. On success a last line says so.\n"
+    "Exit code 0 when every rule the installer relies on holds, 1 otherwise.\n"
     "\n"
-    "  --json    the result as one JSON object\n";
+    "  --json       the result as one JSON object\n"
+    "  -q, --quiet  no success line; violations and warnings are still printed\n";
+
+// What verify found: violations decide the exit code, warnings do not.
+struct Verdict {
+  std::vector<std::string> violations;
+  std::vector<std::string> warnings;
+};
 
 class Verifier {
  public:
   explicit Verifier(const InstallerImage& image) : image_(image) {}
 
-  std::vector<std::string> Run();
+  Verdict Run();
 
  private:
-  void Violation(std::string text) { violations_.push_back(std::move(text)); }
+  void Violation(std::string text) { verdict_.violations.push_back(std::move(text)); }
+  void Warning(std::string text) { verdict_.warnings.push_back(std::move(text)); }
   void CheckLayout();
   // The file each entry gives, or none where the entry does not decode.
   std::vector<std::optional<DecodedEntry>> CheckSet(const LoadedSet& set);
@@ -55,16 +67,16 @@ class Verifier {
                       const std::vector<std::optional<DecodedEntry>>& decoded);
 
   const InstallerImage& image_;
-  std::vector<std::string> violations_;
+  Verdict verdict_;
   EntryDecoder decoder_;
   ProgressLine progress_;
 };
 
-std::vector<std::string> Verifier::Run() {
+Verdict Verifier::Run() {
   const package::PackageTrailer& trailer = image_.descriptor.trailer;
   if (image_.trailer_status == status::kBadPackage) {
     Violation("no package marker at the end of the file");
-    return violations_;
+    return verdict_;
   }
   if (image_.trailer_status != status::kOk) {
     Violation("the directory of " + std::to_string(trailer.record_count) +
@@ -74,7 +86,7 @@ std::vector<std::string> Verifier::Run() {
   }
   if (!decoder_.IsReady()) {
     Violation("no scratch file can be created in the temporary directory to decode entries");
-    return violations_;
+    return verdict_;
   }
   CheckSet(LoadSet(image_, package::PackageSet::kLanguage));
   const LoadedSet main_set = LoadSet(image_, package::PackageSet::kMain);
@@ -85,7 +97,7 @@ std::vector<std::string> Verifier::Run() {
   if (image_.trailer_status == status::kOk)
     CheckDirectory(main_set, decoded);
   progress_.Clear();
-  return violations_;
+  return verdict_;
 }
 
 // The directory is found from the package's end and the sets from the payload offset; in a
@@ -179,8 +191,8 @@ std::vector<std::optional<DecodedEntry>> Verifier::CheckSet(const LoadedSet& set
     }
     results[i] = decoded;
     if (decoded->size != entries[i].header.original_size) {
-      Violation(prefix + "decodes to " + std::to_string(decoded->size) +
-                " bytes, its header states " + std::to_string(entries[i].header.original_size));
+      Warning(prefix + "decodes to " + std::to_string(decoded->size) +
+              " bytes, its header states " + std::to_string(entries[i].header.original_size));
     }
   }
   return results;
@@ -197,8 +209,11 @@ void Verifier::CheckDirectory(const LoadedSet& main_set,
     const SetEntry* entry = FindEntry(main_set.contents, names.back());
     const std::optional<DecodedEntry> file =
         entry == nullptr ? std::nullopt : decoded[static_cast<std::size_t>(entry - entries.data())];
-    for (const std::string& problem : RecordProblems(record, entry, file))
+    const RecordProblems problems = CheckRecord(record, entry, file);
+    for (const std::string& problem : problems.damage)
       Violation("directory record " + names.back() + ": " + problem);
+    for (const std::string& problem : problems.unread)
+      Warning("directory record " + names.back() + ": " + problem);
   }
   // Records are looked up by name ignoring case: two of one name leave the lookup to their order.
   for (const CaseClash& clash : CaseClashes(names)) {
@@ -214,23 +229,36 @@ int RunVerify(const ParsedArgs& args) {
     PrintError(*error);
     return kExitFailure;
   }
-  const std::vector<std::string> violations = Verifier(image).Run();
+  const Verdict verdict = Verifier(image).Run();
+  const bool ok = verdict.violations.empty();
   if (args.Has("--json")) {
     JsonWriter json;
-    json.BeginObject().Key("file").String(path).Key("ok").Bool(violations.empty());
+    json.BeginObject();
+    WriteToolVersion(json);
+    json.Key("file").String(path).Key("ok").Bool(ok);
     WriteSignatureJson(json, image);
-    json.Key("violations").BeginArray();
-    for (const std::string& violation : violations)
-      json.String(violation);
-    json.EndArray().EndObject();
+    for (const auto& [key, texts] :
+         {std::pair{"violations", &verdict.violations}, std::pair{"warnings", &verdict.warnings}}) {
+      json.Key(key).BeginArray();
+      for (const std::string& text : *texts)
+        json.String(text);
+      json.EndArray();
+    }
+    json.EndObject();
     std::cout << json.text() << '\n';
   } else {
     if (image.signature)
       std::cout << path << ": signed: " << SignatureText(image) << '\n';
-    for (const std::string& violation : violations)
+    for (const std::string& violation : verdict.violations)
       std::cout << path << ": " << violation << '\n';
+    for (const std::string& warning : verdict.warnings)
+      std::cout << path << ": warning: " << warning << '\n';
+    if (ok && !args.Has("--quiet")) {
+      std::cout << path << ": ok, every rule the installer relies on holds"
+                << (verdict.warnings.empty() ? "" : " (with warnings)") << '\n';
+    }
   }
-  return violations.empty() ? kExitSuccess : kExitFailure;
+  return ok ? kExitSuccess : kExitFailure;
 }
 
 }  // namespace
