@@ -5,7 +5,8 @@
 # loaded, its window program open) and runs the update silently against it. Then shows the log,
 # the product's folder with the backups, its settings, the service's state and the versions its
 # programs report before and after, and that nothing waits for a restart. Last, the same update
-# runs through its wizard, driven page by page, with a picture of each page in build/demo/.
+# runs through its wizard, in English and in German, driven page by page, with a picture of each
+# page in build/demo/.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # The product's window program needs a display: one of the demo's own when there is none.
@@ -41,13 +42,24 @@ prefix="$wine_prefix"
 product='C:\Program Files\Velkor\DesktopProtection'
 product_dir="$prefix/drive_c/Program Files/Velkor/DesktopProtection"
 key='HKLM\SOFTWARE\Velkor\DesktopProtection'
+# The window program ends by force: taskkill cannot close a window of another desktop (the
+# wizard's runs start it in theirs).
 stop_product() {
-  "$wine_run" taskkill /im zentora.exe >/dev/null 2>&1 || true
+  "$wine_run" taskkill /f /im zentora.exe >/dev/null 2>&1 || true
   "$wine_run" sc stop ZENTORA >/dev/null 2>&1 || true
   "$wine_run" sc delete ZENTORA >/dev/null 2>&1 || true
 }
-trap stop_product EXIT
-stop_product
+# The pictures show the wizard as users see it, with its caption and frame: the runs through the
+# wizard take place in a virtual desktop of Wine's, which only the demo's installer (and what it
+# starts) and the demo's own copy of the wizard's driver enter.
+source "$root/scripts/wine-desktop.sh"
+desktop_programs=(update.exe demo_driver.exe)
+clean_up() {
+  stop_product
+  leave_desktop omnipack-demo "${desktop_programs[@]}"
+}
+trap clean_up EXIT
+clean_up
 
 echo "== the sample product 2.0 in the Wine prefix, dated 2025"
 rm -rf "$product_dir" && mkdir -p "$product_dir/bin" "$product_dir/defs"
@@ -72,6 +84,10 @@ settings() {
   "$wine_run" reg query "$key" | tr -d '\r' | grep REG_
   echo "product.ini:"
   tr -d '\r' <"$product_dir/product.ini" | sed 's/^/    /'
+}
+completion_record() {
+  "$wine_run" reg query 'HKLM\SOFTWARE\Torvane Partners\QNT\Shared Components\OmniPack' |
+    tr -d '\r' | grep -E 'CompletionSuccess|RebootRequired'
 }
 service_state() {
   "$wine_run" sc query ZENTORA | tr -d '\r' | awk '$1 == "STATE" { print "service ZENTORA: " $4 }'
@@ -130,36 +146,51 @@ echo "== pending operations of the next restart (none: every file was replaced i
 python3 "$root/tests/e2e/pending_operations.py" "$out/session.reg"
 echo
 echo "== completion record"
-"$wine_run" reg query 'HKLM\SOFTWARE\Torvane Partners\QNT\Shared Components\OmniPack' | tr -d '\r' |
-  grep -E 'CompletionSuccess|RebootRequired'
+completion_record
 echo
 
-echo "== the same update through its wizard, as a person who double-clicks it sees it"
-driver="$sample/wizard_driver.exe"
-caption="Velkor Sentrel Enterprise Module v8.7 Installer"
+# The wizard that through_wizard runs: its caption and the pictures' suffix are that function's.
+driver="$out/demo_driver.exe"
+cp "$sample/wizard_driver.exe" "$driver"
 drive() { "$wine_run" "$driver" "$1" "$caption" "${@:2}" 2>/dev/null | tr -d '\r'; }
 photograph() {
-  drive shot "$(winpath "$out/wizard-$1.bmp")" &&
-    python3 "$root/tests/e2e/bmp_to_png.py" "$out/wizard-$1.bmp" "$out/wizard-$1.png" &&
-    rm "$out/wizard-$1.bmp" && echo "   the $1 page: build/demo/wizard-$1.png"
+  local picture="$out/wizard-$1$suffix"
+  drive shot "$(winpath "$picture.bmp")" &&
+    python3 "$root/tests/e2e/bmp_to_png.py" "$picture.bmp" "$picture.png" &&
+    rm "$picture.bmp" && echo "   the $1 page: build/demo/${picture##*/}.png"
 }
-(
-  drive wait 60 >/dev/null
-  photograph start
-  drive press next
-  drive wait-page 1 30 >/dev/null && photograph copy
-  drive wait-page 2 120 >/dev/null && photograph end
-  drive press finish
-) &
-driving=$!
-set +e
-"$wine_run" "$out/update.exe" /LOGFILE "$(winpath "$out/install-wizard.log")"
-windowed=$?
-set -e
-wait "$driving" || true
-echo "exit code: $windowed"
-"$wine_run" reg query 'HKLM\SOFTWARE\Torvane Partners\QNT\Shared Components\OmniPack' | tr -d '\r' |
-  grep -E 'CompletionSuccess|RebootRequired'
-service_state
-[ "$code" = 0 ] && exit "$windowed"
+# through_wizard SUFFIX CAPTION [LOCALE]: the update through its wizard, in the language of the
+# locale (Wine's own by default), driven page by page; the picture of each page is
+# build/demo/wizard-PAGE$SUFFIX.png. Shows the exit code, the completion record and the service's
+# state; the demo ends with the exit code of its first run that failed.
+through_wizard() {
+  local suffix=$1 caption=$2 locale=${3:-}
+  (
+    drive wait 60 >/dev/null
+    photograph start
+    drive press next
+    drive wait-page 1 30 >/dev/null && photograph copy
+    drive wait-page 2 120 >/dev/null && photograph end
+    drive press finish
+  ) &
+  local driving=$! windowed
+  set +e
+  # Wine takes the language from LC_ALL even where the machine has no such locale; bash, which
+  # runs wine-run, would warn about it on stderr.
+  env ${locale:+LC_ALL=$locale} "$wine_run" "$out/update.exe" \
+    /LOGFILE "$(winpath "$out/install-wizard$suffix.log")" 2>/dev/null
+  windowed=$?
+  set -e
+  wait "$driving" || true
+  echo "exit code: $windowed"
+  [ "$code" != 0 ] || code=$windowed
+  completion_record
+  service_state
+}
+enter_desktop omnipack-demo "${desktop_programs[@]}"
+echo "== the same update through its wizard, as a person who double-clicks it sees it"
+through_wizard "" "Velkor Sentrel Enterprise Module v8.7 Installer"
+echo
+echo "== the same through its wizard in German (LC_ALL=de_DE.UTF-8)"
+through_wizard -de "Installationsprogramm Velkor Sentrel Enterprise Module v8.7" de_DE.UTF-8
 exit "$code"

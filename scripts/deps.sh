@@ -13,7 +13,10 @@ build_packages=(cmake ninja-build g++ g++-mingw-w64-i686 binutils-mingw-w64-i686
   libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev)
 test_commands=(wine Xvfb xdotool clang-format valgrind clang++-14 openssl osslsigncode makensis
   python3 man)
-test_packages=(wine wine32:i386 wine64 xvfb xdotool clang-format valgrind clang-14
+# fonts-wine: Wine's own fonts, which a plain install of Wine recommends (try_wine puts them into
+# the prefix): the dialogs' MS Sans Serif, and Marlett, whose glyphs are the buttons of a window's
+# caption.
+test_packages=(wine wine32:i386 wine64 fonts-wine xvfb xdotool clang-format valgrind clang-14
   libclang-rt-14-dev openssl osslsigncode nsis python3 man-db)
 
 # install_missing COMMANDS_VAR PACKAGES_VAR [FILE...]: installs the packages unless every command
@@ -38,10 +41,11 @@ install_missing build_commands build_packages /usr/src/googletest \
   /usr/include/benchmark/benchmark.h /usr/include/zlib.h
 [ "$job" = test ] || exit 0
 
-# libFuzzer's runtime, for the fuzz tree; Wine's 32- and 64-bit Windows libraries.
+# libFuzzer's runtime, for the fuzz tree; Wine's 32- and 64-bit Windows libraries and its fonts.
 install_missing test_commands test_packages \
   '/usr/lib/llvm-14/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a' \
-  /usr/lib/i386-linux-gnu/wine/i386-windows /usr/lib/x86_64-linux-gnu/wine/x86_64-windows
+  /usr/lib/i386-linux-gnu/wine/i386-windows /usr/lib/x86_64-linux-gnu/wine/x86_64-windows \
+  /usr/share/wine/fonts/marlett.ttf
 
 # try_wine ARCH: makes the tree's prefix once and starts a Windows program in it; on failure,
 # what Wine said is in $wine_said.
@@ -57,6 +61,10 @@ try_wine() {
       "$root/tools/wine-run" wineboot -i 2>&1 || { rm -rf "$wine_prefix" && exit 1; }
       "$root/tools/wine-run" wineserver -w
     fi
+    # Wine's own fonts where Windows keeps its fonts, also in a prefix made before they were
+    # installed: this Wine does not find them where fonts-wine puts them.
+    local fonts="$wine_prefix/drive_c/windows/Fonts"
+    [ -e "$fonts/marlett.ttf" ] || cp /usr/share/wine/fonts/* "$fonts/"
     "$root/tools/wine-run" cmd /c exit 0 2>&1
   ) && return 0
   wine_said=$(grep -v "^deps:" <<<"$said" | sed "s/^.*wine-run: line [0-9]*: //" |

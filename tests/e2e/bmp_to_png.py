@@ -6,16 +6,13 @@ import struct
 import sys
 import zlib
 
+from bitmap import read_rows
+
 
 def main(source, target):
-    data = open(source, 'rb').read()
-    offset = struct.unpack_from('<I', data, 10)[0]
-    width, height = struct.unpack_from('<ii', data, 18)
-    row = (width * 3 + 3) & ~3
+    width, rows = read_rows(source)
     lines = []
-    for y in range(height - 1, -1, -1):  # the bitmap's rows go bottom-up
-        start = offset + y * row
-        pixels = data[start:start + width * 3]
+    for pixels in rows:
         rgb = bytearray(len(pixels))
         rgb[0::3], rgb[1::3], rgb[2::3] = pixels[2::3], pixels[1::3], pixels[0::3]
         lines.append(b'\0' + bytes(rgb))
@@ -24,7 +21,7 @@ def main(source, target):
         return (struct.pack('>I', len(body)) + kind + body +
                 struct.pack('>I', zlib.crc32(kind + body) & 0xFFFFFFFF))
 
-    header = struct.pack('>IIBBBBB', width, height, 8, 2, 0, 0, 0)
+    header = struct.pack('>IIBBBBB', width, len(rows), 8, 2, 0, 0, 0)
     with open(target, 'wb') as out:
         out.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', header) +
                   chunk(b'IDAT', zlib.compress(b''.join(lines), 9)) + chunk(b'IEND', b''))

@@ -85,6 +85,28 @@ wizard=$german locale=de_DE.UTF-8 wizard_run wizard-german ok 0 german_pages \
 expect_record 0 0
 done_scenario
 
+# In a virtual desktop of Wine's, where make demo takes its pictures, the wizard's picture shows its
+# caption and frame, which under Xvfb alone nothing draws. Only this scenario's installer and its
+# copy of the driver go there.
+source "$root/scripts/wine-desktop.sh"
+framed_programs=(wizard-framed.exe framed_driver.exe)
+cp "$driver" "$work/framed_driver.exe"
+framed_picture() {
+  local picture="$screenshots/english-framed.bmp" findings
+  drive shot "$(winpath "$picture")" || noted "no picture of the wizard"
+  findings=$(python3 "$here/framed_picture.py" "$picture") || noted "${findings//$'\n'/|}"
+  rm -f "$picture"
+  drive press cancel
+}
+build wizard-framed minimal
+at_exit "leave_desktop omni-e2e ${framed_programs[*]}"
+enter_desktop omni-e2e "${framed_programs[@]}"
+driver="$work/framed_driver.exe" wizard_run wizard-framed ok 33 framed_picture \
+  /LOGFILE "$(winpath "$work/wizard-framed.log")"
+leave_desktop omni-e2e "${framed_programs[@]}"
+expect_record 33 0
+done_scenario
+
 # A run that leaves work for a restart: "restart now" is checked; the user chooses later.
 restart_later() {
   drive press next
