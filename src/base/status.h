@@ -82,6 +82,9 @@ inline constexpr Status kBadCommandLine = 51;
 // A registry command named a key that it refuses to change: a key of the system that a
 // DELETEREGKEY would delete, or a root key itself that a command would write into.
 inline constexpr Status kSystemRegistryKey = 54;
+// A run that is rolled back when it fails could not write the step that undoes a change into its
+// undo journal, so the change was not made.
+inline constexpr Status kUndoJournalFailed = 55;
 inline constexpr Status kNtOnly = 60;
 // The text of a DWORD to write: not hexadecimal after "0x", not decimal, or past 32 bits.
 inline constexpr Status kBadHexNumber = 63;

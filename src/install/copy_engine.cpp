@@ -18,6 +18,7 @@
 #include "platform/file.h"
 #include "platform/filesystem.h"
 #include "platform/win32/file_moves.h"
+#include "script/undo_record.h"
 
 namespace install {
 namespace {
@@ -235,6 +236,8 @@ Status CopyIntoPlace(script::ScriptContext& context, const std::string& destinat
   File from = File::OpenExisting(source, OpenMode::kReadShareRead);
   if (!from.IsOpen())
     return status::kOk;
+  if (!script::KeepForRollback(context, destination))
+    return status::kUndoJournalFailed;
   Replacement replacement(destination);
   if (!replacement.OpenOld() || !replacement.Ready())
     return LeaveForRestart(context);
@@ -243,6 +246,8 @@ Status CopyIntoPlace(script::ScriptContext& context, const std::string& destinat
 
 Status BackUpAndPlace(script::ScriptContext& context, const std::string& destination,
                       std::string& source, File& source_file) {
+  if (!script::KeepForRollback(context, destination))
+    return status::kUndoJournalFailed;
   File from = std::move(source_file);
   if (context.env.state.direct_copy_mode && !from.IsOpen())
     from = File::OpenExisting(source, OpenMode::kReadShareRead);

@@ -12,6 +12,7 @@
 #include "platform/system.h"
 #include "script/list_items.h"
 #include "script/package_fetch.h"
+#include "script/undo_record.h"
 #include "script/values.h"
 #include "script/variables.h"
 
@@ -29,6 +30,8 @@ Status DeleteNamedFile(ScriptContext& context, const ScriptCommand& command) {
   script::ResolveOperand(context, name, script::kValueCapacity);
   const std::string path = WorkPath(context, name);
   context.env.reporter.LogMessage(message::kDeleting, path.empty() ? name : path);
+  if (!path.empty() && !script::KeepForRollback(context, path))
+    return script::FailCommand(context, status::kUndoJournalFailed);
   if (!platform::RemoveFile(path)) {
     context.command_status = status::kDeleteFailed;
     context.env.reporter.LogMessage(message::kDeleteFailed, {});

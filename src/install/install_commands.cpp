@@ -14,6 +14,7 @@
 #include "platform/filesystem.h"
 #include "script/interpreter.h"
 #include "script/package_fetch.h"
+#include "script/undo_record.h"
 #include "script/values.h"
 #include "script/variables.h"
 
@@ -103,6 +104,8 @@ std::optional<Status> DecodeIntoPlace(ScriptContext& context, const ScriptComman
       base::NamesDevice(destination)) {
     return std::nullopt;
   }
+  if (!script::KeepForRollback(context, destination))
+    return status::kUndoJournalFailed;
   Replacement replacement(destination);
   if (!replacement.Ready())
     return std::nullopt;
@@ -188,6 +191,8 @@ Status ReplaceFile(ScriptContext& context, const ScriptCommand& command) {
   if (prepared != status::kOk)
     return Finish(context, prepared);
   placement.source_file.Close();  // the version installer reads it by its name
+  if (!script::KeepForRollback(context, placement.destination))
+    return Finish(context, status::kUndoJournalFailed);
   const Status backed_up = BackupFile(context, placement.destination);
   if (InstallByVersion(context, placement.package_name, placement.destination_name))
     return Finish(context, status::kOk);

@@ -10,6 +10,7 @@
 #include "platform/filesystem.h"
 #include "platform/win32/file_moves.h"
 #include "script/values.h"
+#include "script/undo_record.h"
 
 // The commands that set up or move files around the installation without the package.
 namespace install {
@@ -48,6 +49,8 @@ Status MoveOneFile(ScriptContext& context, const std::string& target, const std:
   std::string destination = target;
   if (source.empty() || !base::JoinPath(destination, base::kPathCapacity, name))
     return status::kOpenFailed;
+  if (!script::KeepForRollback(context, source))
+    return status::kUndoJournalFailed;
   const Status copied = CopyIntoPlace(context, destination, source);
   if (copied == status::kOk)
     platform::RemoveFile(source);
@@ -98,6 +101,8 @@ Status RenameFile(ScriptContext& context, const ScriptCommand& command) {
   const std::string to = WorkPath(context, new_name);
   if (from.empty() || to.empty())
     return status::kWriteFailed;
+  if (!script::KeepForRollback(context, from) || !script::KeepForRollback(context, to))
+    return status::kUndoJournalFailed;
   return platform::RenameNow(from, to, true) ? status::kOk : status::kWriteFailed;
 }
 

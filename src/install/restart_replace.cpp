@@ -11,6 +11,7 @@
 #include "log/messages.h"
 #include "platform/filesystem.h"
 #include "platform/win32/file_moves.h"
+#include "script/undo_record.h"
 
 namespace install {
 namespace {
@@ -31,6 +32,11 @@ Status ScheduleReplaceOnReboot(script::ScriptContext& context, const std::string
   std::string staging = source;
   if (!MakeStagingCopy(destination, staging))
     return NothingStaged(family);
+  if (!script::RecordForRollback(context,
+                                 {std::string(script::undo_kind::kRestart), {destination, staging}})) {
+    platform::RemoveFile(staging);
+    return status::kUndoJournalFailed;
+  }
   const Status queued = platform::MoveAtRestart(staging, destination, family);
   if (queued == status::kNoRights) {
     platform::RemoveFile(staging);

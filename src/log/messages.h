@@ -80,4 +80,23 @@ inline constexpr MessageId kServiceNotStopped =
 // The installer's own addition: STARTORQAPPS found no program of that name where it looks.
 inline constexpr MessageId kProgramNotFound =
     179;  // "%s is not started: there is no such program."
+// A run that is rolled back when it fails: the status of a change whose undo step could not be
+// written, and the log lines of the rollback.
+inline constexpr MessageId kUndoJournalFailed =
+    180;  // "The undo journal could not be written: the change was not made."
+inline constexpr MessageId kRollingBack = 181;  // "Rolling back the update: %s changes to undo."
+inline constexpr MessageId kFinishingRollback =
+    182;  // "Finishing the rollback of an update that was interrupted."
+inline constexpr MessageId kRestored = 183;  // "Restored %s."
+inline constexpr MessageId kRemovedMade = 184;  // "Removed %s, which the update had made."
+inline constexpr MessageId kRestartTakenBack =
+    185;  // "Took back the replacement of %s at restart."
+inline constexpr MessageId kServiceStartedAgain = 186;  // "Started the %s service again."
+inline constexpr MessageId kUndoFailed = 187;  // "Could not undo the change of %s."
+inline constexpr MessageId kCannotUndo = 188;  // "This change cannot be undone: %s"
+inline constexpr MessageId kLeftChanged = 189;  // "Left as the update changed it: %s"
+inline constexpr MessageId kRolledBack =
+    190;  // "The update was rolled back: the product is as it was before."
+inline constexpr MessageId kRolledBackInPart =
+    191;  // "The update was rolled back, except for %s changes that could not be undone."
 }  // namespace message

@@ -21,6 +21,10 @@ enum AttributeBit : std::uint32_t {
 
 bool RemoveFile(const std::string& path);
 bool RenameFile(const std::string& from, const std::string& to);
+// Copies the file from onto to, replacing a file of that name that may be written: its content,
+// its times (creation, access and modification, as exactly as the platform keeps them) and its
+// attributes. False when to is not a whole copy.
+bool CopyFileWhole(const std::string& from, const std::string& to);
 bool IsFile(const std::string& path);
 bool IsFolder(const std::string& path);
 std::optional<std::uint32_t> AttributeBits(const std::string& path);

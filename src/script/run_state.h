@@ -18,6 +18,10 @@ struct RunState {
   bool replacement_pending = false;
   // The "NC" switch of the command line.
   bool no_change = false;
+  // Set when a run that failed was rolled back; the changes it could not undo, or that cannot be
+  // undone at all.
+  bool rolled_back = false;
+  std::uint32_t changes_not_undone = 0;
 };
 
 }  // namespace script

@@ -12,6 +12,7 @@
 #include "script/run_state.h"
 #include "script/script_section.h"
 #include "script/section_list.h"
+#include "script/undo_journal.h"
 #include "script/variables.h"
 
 namespace script {
@@ -26,6 +27,8 @@ struct ScriptEnvironment {
   // The main set the run fetches files from, and the package it came from (directory, flags).
   package::PackageFile* main_set = nullptr;
   const package::PackageDescriptor* descriptor = nullptr;
+  // The journal that undoes the run's changes when it fails; none unless the run is rolled back.
+  UndoJournal* undo = nullptr;
 };
 
 // The one record of a script run, handed to every command handler.

@@ -26,7 +26,8 @@ void SetDword(const RegistryKey& key, const char* name, DWORD value) {
 
 }  // namespace
 
-void WriteCompletionRecord(Status result, bool reboot_not_needed) {
+void WriteCompletionRecord(Status result, bool reboot_not_needed,
+                           std::optional<bool> rolled_back) {
   RegistryKey record = RegistryKey::Open(HKEY_LOCAL_MACHINE, kCompletionRecordKey, kRecordAccess);
   if (!record.IsOpen())
     record = CreateRecordKey();
@@ -34,6 +35,10 @@ void WriteCompletionRecord(Status result, bool reboot_not_needed) {
     return;
   SetDword(record, "CompletionSuccess", static_cast<DWORD>(result));
   SetDword(record, "RebootRequired", reboot_not_needed ? 0 : 1);
+  if (rolled_back)
+    SetDword(record, "RolledBack", *rolled_back ? 1 : 0);
+  else
+    record.DeleteValue("RolledBack");
 }
 
 }  // namespace shell

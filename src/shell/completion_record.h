@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "base/status.h"
 
 namespace shell {
@@ -13,8 +15,11 @@ inline constexpr const char* kCompletionRecordKey =
 inline constexpr const char* kVendorKey = "SOFTWARE\\Torvane Partners";
 
 // Writes "CompletionSuccess" (the run status) and "RebootRequired" (1 when files wait for the next
-// start of the system), creating the record's key below the vendor key when needed. Writes nothing
-// when the vendor key is missing or the record's key cannot be made.
-void WriteCompletionRecord(Status result, bool reboot_not_needed);
+// start of the system), creating the record's key below the vendor key when needed. A run that may
+// be rolled back also writes "RolledBack" (1 when it was); after any other run there is no such
+// value, so that it never tells of an earlier run. Writes nothing when the vendor key is missing
+// or the record's key cannot be made.
+void WriteCompletionRecord(Status result, bool reboot_not_needed,
+                           std::optional<bool> rolled_back = std::nullopt);
 
 }  // namespace shell

@@ -24,6 +24,7 @@
 #include "shell/options/run_options.h"
 #include "shell/protection_notice.h"
 #include "shell/restart.h"
+#include "shell/rollback.h"
 #include "shell/run/run_installation.h"
 #include "shell/settled_run.h"
 #include "shell/single_instance.h"
@@ -70,14 +71,24 @@ Status RunWithLanguage(HINSTANCE instance, const std::optional<shell::ParsedComm
 
   script::RunState state;
   state.no_change = options.no_change;
+  // An extract-only run changes no product. Without a folder for the journal, every change of a
+  // run to be rolled back fails before it is made.
+  std::optional<script::UndoJournal> undo;
+  if (options.rollback && !options.extract_only)
+    undo.emplace(shell::UndoJournalFolder());
   RunOutcome outcome{trailer_status, options.restart};
   if (trailer_status != status::kOk) {
     // A damaged package, or one for the NT family only on the 9x family, runs nothing: its
     // trailer's status ends the run.
     reporter.ShowStatusError(trailer_status, options.silent);
   } else {
-    const shell::InstallationRun run{self,  descriptor,           reporter,
-                                     state, options.extract_only, options.extract_target};
+    const shell::InstallationRun run{self,
+                                     descriptor,
+                                     reporter,
+                                     state,
+                                     options.extract_only,
+                                     options.extract_target,
+                                     undo ? &*undo : nullptr};
     outcome = Run(options, run, reporter, {instance, library, run, reporter, boxes, log.path()});
   }
   const Status result = outcome.result;
@@ -89,7 +100,12 @@ Status RunWithLanguage(HINSTANCE instance, const std::optional<shell::ParsedComm
   }
   reporter.LogMessage(result == status::kOk ? message::kUpdateSucceeded : message::kUpdateFailed,
                       {});
-  shell::WriteCompletionRecord(result, state.reboot_not_needed);
+  if (state.rolled_back && state.changes_not_undone == 0)
+    reporter.LogMessage(message::kRolledBack, {});
+  else if (state.rolled_back)
+    reporter.LogMessage(message::kRolledBackInPart, std::to_string(state.changes_not_undone));
+  shell::WriteCompletionRecord(result, state.reboot_not_needed,
+                               undo ? std::optional<bool>(state.rolled_back) : std::nullopt);
   if (result == status::kOk && !state.reboot_not_needed) {
     shell::SystemConfirmBoxes confirm;
     shell::RestartComputer({options.silent, options.prompt, outcome.restart}, library, reporter,

@@ -12,6 +12,7 @@
 #include "script/values.h"
 #include "script/variables.h"
 #include "system/locate_file.h"
+#include "script/undo_record.h"
 
 namespace system_commands {
 namespace {
@@ -65,6 +66,8 @@ Status SetIniFileValue(ScriptContext& context, const ScriptCommand& command) {
     script::StopCurrentSection(context);
     return status::kOk;
   }
+  if (!script::KeepForRollback(context, *path))
+    return script::FailCommand(context, status::kUndoJournalFailed);
   if (!::WritePrivateProfileStringA(section.c_str(), key.c_str(), value.c_str(), path->c_str())) {
     context.env.reporter.LogMessage(message::kIniWriteFailed, *path);
     return script::FailCommand(context, status::kIniWriteFailed);

@@ -14,6 +14,7 @@
 #include "system/handlers.h"
 #include "system/registry_path.h"
 #include "system/registry_tree.h"
+#include "system/registry_undo.h"
 #include "system/registry_value.h"
 
 namespace system_commands {
@@ -128,6 +129,8 @@ Status SetRegValue(ScriptContext& context, const ScriptCommand& command) {
     context.env.reporter.LogMessage(message::kRegKeyOpenFailed, {});
     return status::kOk;
   }
+  if (!RecordValueForRollback(context, assignment.key, assignment.value_name))
+    return FailCommand(context, status::kUndoJournalFailed);
   if (key.Write(assignment.value_name.c_str(), data.type, data.bytes.data(),
                 static_cast<DWORD>(data.bytes.size())) != ERROR_SUCCESS) {
     return FailCommand(context, status::kRegistryWriteFailed);
@@ -150,6 +153,8 @@ Status CreateRegKey(ScriptContext& context, const ScriptCommand& command) {
     return FailCommand(context, status::kRegistryKeyFailed);
   if (items.second.empty())
     return FailCommand(context, status::kSubkeyNotFound);
+  if (!RecordNewKeysForRollback(context, *path, items.second))
+    return FailCommand(context, status::kUndoJournalFailed);
   if (!RegistryKey::Create(key.Handle(), items.second.c_str(), KEY_WRITE).IsOpen())
     return FailCommand(context, status::kRegistryCreateFailed);
   return status::kOk;
@@ -165,6 +170,8 @@ Status DeleteRegKey(ScriptContext& context, const ScriptCommand& command) {
     context.env.reporter.LogMessage(message::kSystemRegistryKeyRefused, script::KeyText(*path));
     return FailCommand(context, status::kSystemRegistryKey);
   }
+  if (path && !RecordTreeForRollback(context, *path))
+    return FailCommand(context, status::kUndoJournalFailed);
   if (path) {
     const HKEY root = RootKey(path->root);
     const LSTATUS deleted = base::EqualsIgnoringCase(items.second, "TRUE")
@@ -186,6 +193,8 @@ Status DeleteRegValue(ScriptContext& context, const ScriptCommand& command) {
   const std::optional<RegistryPath> path = ParseRegistryPath(items.first);
   if (path && script::NamesRootKey(*path))
     return RefuseRootKey(context, *path);
+  if (path && !RecordValueForRollback(context, *path, items.second))
+    return FailCommand(context, status::kUndoJournalFailed);
   if (path) {
     const RegistryKey key = OpenKey(*path, KEY_WRITE);
     if (key.IsOpen() && key.DeleteValue(items.second.c_str()) == ERROR_SUCCESS)

@@ -18,6 +18,7 @@
 #include "script/values.h"
 #include "system/handlers.h"
 #include "system/registry_tree.h"
+#include "system/registry_undo.h"
 
 namespace system_commands {
 namespace {
@@ -197,12 +198,27 @@ void CreateTargetedScanTask() {
   DeleteRegistryTree(HKEY_LOCAL_MACHINE, kTargetedScanTaskKey);
 }
 
+// Everything ConfigureSettings may change, recorded before it changes any of it.
+bool RecordSettingsForRollback(script::ScriptContext& context) {
+  for (const Component& component : kComponents) {
+    const script::RegistryPath key{script::RegistryRoot::kLocalMachine, component.key};
+    if (!RecordValueForRollback(context, key, "PPContextIDs") ||
+        !RecordValueForRollback(context, key, "EOLPID")) {
+      return false;
+    }
+  }
+  return RecordTreeForRollback(context, {script::RegistryRoot::kLocalMachine, kTasksKey}) &&
+         RecordTreeForRollback(context, {script::RegistryRoot::kLocalMachine, kDefaultTaskKey});
+}
+
 // Takes no argument and always succeeds; with the no-change switch it touches nothing. The
 // targeted-scan task is copied from the default task before that is edited, so it holds the
 // default task as it was.
 Status ConfigureSettings(script::ScriptContext& context, const script::ScriptCommand&) {
   if (context.env.state.no_change)
     return status::kOk;
+  if (!RecordSettingsForRollback(context))
+    return script::FailCommand(context, status::kUndoJournalFailed);
   for (const Component& component : kComponents)
     StampProductContext(component);
   UpdateAllTasks();

@@ -27,6 +27,7 @@ void ExpectOptions(const RunOptions& actual, const RunOptions& expected, const s
   EXPECT_EQ(actual.extract_target, expected.extract_target) << line;
   EXPECT_EQ(actual.prompt, expected.prompt) << line;
   EXPECT_EQ(actual.restart, expected.restart) << line;
+  EXPECT_EQ(actual.rollback, expected.rollback) << line;
   EXPECT_EQ(actual.log_path, expected.log_path) << line;
 }
 
@@ -54,17 +55,28 @@ TEST_F(RunOptionsTest, CommandLineAloneSetsItsFlags) {
       {"/E D:\\out", {.extract_only = true, .extract_target = "D:\\out"}},
       {"-Silent", {.silent = true}},
       {"/S", {.silent = true}},
+      {"/S -Rollback", {.silent = true, .rollback = true}},
   };
   for (const OptionsCase& c : cases)
     ExpectOptions(OptionsFor(c.line, Installer()), c.expected, c.line);
 }
 
 TEST_F(RunOptionsTest, SetupIssCountsOnlyForSWithoutSilent) {
-  WriteSetupIss("[OmniPackOptions]\r\nbReboot=1\r\nbPrompt=1\r\nszLogFile=D:\\iss.log\r\n");
+  WriteSetupIss(
+      "[OmniPackOptions]\r\nbReboot=1\r\nbPrompt=1\r\nbRollback=1\r\nszLogFile=D:\\iss.log\r\n");
   const OptionsCase cases[] = {
-      {"/S", {.silent = true, .prompt = true, .restart = true, .log_path = "D:\\iss.log"}},
+      {"/S",
+       {.silent = true,
+        .prompt = true,
+        .restart = true,
+        .rollback = true,
+        .log_path = "D:\\iss.log"}},
       {"/S /LOGFILE D:\\a.log",
-       {.silent = true, .prompt = true, .restart = true, .log_path = "D:\\iss.log"}},
+       {.silent = true,
+        .prompt = true,
+        .restart = true,
+        .rollback = true,
+        .log_path = "D:\\iss.log"}},
       {"/SILENT /S", {.silent = true}},
       {"/SILENT", {.silent = true}},
       {"", {}},

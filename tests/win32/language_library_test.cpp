@@ -212,6 +212,17 @@ std::vector<MessageId> MessageIdsInUse() {
       message::kRootKeyWriteRefused,
       message::kServiceNotStopped,
       message::kProgramNotFound,
+      message::kRollingBack,
+      message::kFinishingRollback,
+      message::kRestored,
+      message::kRemovedMade,
+      message::kRestartTakenBack,
+      message::kServiceStartedAgain,
+      message::kUndoFailed,
+      message::kCannotUndo,
+      message::kLeftChanged,
+      message::kRolledBack,
+      message::kRolledBackInPart,
   };
   for (const logging::StatusRow& row : logging::StatusCatalogue())
     ids.push_back(row.message);

@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 #include "platform/posix/native_path.h"
 
@@ -61,6 +63,20 @@ bool RenameFile(const std::string& from, const std::string& to) {
     return false;
   struct stat info;
   return ::lstat(target.c_str(), &info) != 0 && ::rename(source.c_str(), target.c_str()) == 0;
+}
+
+bool CopyFileWhole(const std::string& from, const std::string& to) {
+  const std::string source = NativePath(from);
+  const std::string target = NativePath(to);
+  std::error_code error;
+  std::filesystem::copy_file(source, target, std::filesystem::copy_options::overwrite_existing,
+                             error);
+  struct stat info;
+  if (error || ::stat(source.c_str(), &info) != 0)
+    return false;
+  const struct timespec times[2] = {info.st_atim, info.st_mtim};
+  return ::utimensat(AT_FDCWD, target.c_str(), times, 0) == 0 &&
+         ::chmod(target.c_str(), info.st_mode & 07777) == 0;
 }
 
 bool IsFile(const std::string& path) {

@@ -48,6 +48,25 @@ bool RenameFile(const std::string& from, const std::string& to) {
   return ::MoveFileA(from.c_str(), to.c_str()) != 0;
 }
 
+bool CopyFileWhole(const std::string& from, const std::string& to) {
+  // The copy takes the content, the attributes and the modification time; the creation and
+  // access times follow.
+  if (!::CopyFileA(from.c_str(), to.c_str(), FALSE))
+    return false;
+  const FileHandle source(::CreateFileA(from.c_str(), FILE_READ_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                        0, nullptr));
+  const FileHandle target(::CreateFileA(to.c_str(), FILE_WRITE_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                        0, nullptr));
+  FILETIME creation;
+  FILETIME access;
+  FILETIME write;
+  return source.IsOpen() && target.IsOpen() &&
+         ::GetFileTime(source.Get(), &creation, &access, &write) &&
+         ::SetFileTime(target.Get(), &creation, &access, &write);
+}
+
 bool IsFile(const std::string& path) {
   const auto attributes = SystemAttributes(path);
   return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;

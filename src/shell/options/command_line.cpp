@@ -19,7 +19,7 @@ constexpr OptionRow kOptionTable[] = {
     {kOptionSilent, ValueRule::kNone},      {kOptionS, ValueRule::kNone},
     {kOptionPrompt, ValueRule::kNone},      {kOptionReboot, ValueRule::kNone},
     {kOptionLogFile, ValueRule::kRequired}, {kOptionExtract, ValueRule::kOptional},
-    {kOptionNoChange, ValueRule::kNone},
+    {kOptionNoChange, ValueRule::kNone},    {kOptionRollback, ValueRule::kNone},
 };
 
 bool IsOptionMark(char c) {

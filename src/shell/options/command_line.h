@@ -18,6 +18,7 @@ inline constexpr std::string_view kOptionReboot = "REBOOT";
 inline constexpr std::string_view kOptionLogFile = "LOGFILE";
 inline constexpr std::string_view kOptionExtract = "E";
 inline constexpr std::string_view kOptionNoChange = "NC";
+inline constexpr std::string_view kOptionRollback = "ROLLBACK";
 
 // Only this much of the command line is looked at.
 inline constexpr std::size_t kCommandLineLimit = 512;

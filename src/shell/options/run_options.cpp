@@ -18,6 +18,7 @@ RunOptions ReadRunOptions(const ParsedCommandLine& parsed, const std::string& in
   options.restart = HasOption(parsed, kOptionReboot);
   options.log_path = GetOptionValue(parsed, kOptionLogFile);
   options.no_change = HasOption(parsed, kOptionNoChange);
+  options.rollback = HasOption(parsed, kOptionRollback);
   if (HasOption(parsed, kOptionExtract)) {
     options.extract_only = true;
     options.extract_target = GetOptionValue(parsed, kOptionExtract).value_or("");
@@ -38,6 +39,8 @@ bool ReadSetupIss(const std::string& installer_path, RunOptions& options) {
     options.restart = true;
   if (platform::ReadProfileInt(kSetupIssSection, "bPrompt", 0, path) != 0)
     options.prompt = true;
+  if (platform::ReadProfileInt(kSetupIssSection, "bRollback", 0, path) != 0)
+    options.rollback = true;
   std::string log_path =
       platform::ReadProfileString(kSetupIssSection, "szLogFile", "", path, base::kPathCapacity);
   if (!log_path.empty())

@@ -18,6 +18,8 @@ struct RunOptions {
   bool prompt = false;
   // Restart without asking when the run leaves files for replacement.
   bool restart = false;
+  // A run that fails undoes its changes (ROLLBACK, or bRollback of SETUP.ISS).
+  bool rollback = false;
   // From LOGFILE, replaced by a non-empty szLogFile of SETUP.ISS.
   std::optional<std::string> log_path = {};
 };
@@ -26,8 +28,8 @@ struct RunOptions {
 // for S without SILENT: SILENT alone is the way to run silently with the file ignored.
 RunOptions ReadRunOptions(const ParsedCommandLine& parsed, const std::string& installer_path);
 
-// Reads section "OmniPackOptions" of SETUP.ISS in the installer's folder: bReboot and bPrompt turn
-// their flags on, a non-empty szLogFile replaces the log path. Nothing is ever turned off. False
+// Reads section "OmniPackOptions" of SETUP.ISS in the installer's folder: bReboot, bPrompt and
+// bRollback turn their flags on, a non-empty szLogFile replaces the log path. Nothing is ever turned off. False
 // when there is no such file.
 bool ReadSetupIss(const std::string& installer_path, RunOptions& options);
 

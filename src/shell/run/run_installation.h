@@ -6,6 +6,7 @@
 #include "log/reporter.h"
 #include "package/container.h"
 #include "script/run_state.h"
+#include "script/undo_journal.h"
 
 namespace shell {
 
@@ -18,6 +19,8 @@ struct InstallationRun {
   bool extract_only = false;
   // Extract-only: the folder to unpack into; empty means the installer's own folder.
   std::string extract_target;
+  // The journal that undoes the run's changes if it fails; none when the run is not rolled back.
+  script::UndoJournal* undo = nullptr;
 };
 
 // Reads the main set in place inside the installer, verifies its signature and either runs its

@@ -1,0 +1,122 @@
+#include "install/file_undo.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "base/path.h"
+#include "platform/file.h"
+#include "platform/filesystem.h"
+#include "platform/folders.h"
+#include "platform/system.h"
+#include "platform/win32/file_moves.h"
+#include "platform/win32/pending_moves.h"
+
+namespace install {
+namespace {
+
+using platform::File;
+using platform::OpenMode;
+using script::UndoResult;
+using script::UndoStep;
+namespace undo_kind = script::undo_kind;
+
+constexpr std::uint32_t kCompareBlock = 65536;
+
+// True when both files hold the same bytes with the same modification time: a file the run has
+// not changed, or one put back already.
+bool SameFile(const std::string& a, const std::string& b) {
+  File first = File::OpenExisting(a, OpenMode::kReadShareReadWrite);
+  File second = File::OpenExisting(b, OpenMode::kReadShareReadWrite);
+  if (!first.IsOpen() || !second.IsOpen())
+    return false;
+  const std::optional<platform::FileTimes> first_times = first.Times();
+  const std::optional<platform::FileTimes> second_times = second.Times();
+  const std::int64_t size = first.Size();
+  if (!first_times || !second_times || first_times->write != second_times->write || size < 0 ||
+      size != second.Size() || first.Seek(0, platform::SeekOrigin::kBegin) != 0 ||
+      second.Seek(0, platform::SeekOrigin::kBegin) != 0) {
+    return false;
+  }
+  std::array<char, kCompareBlock> one{};
+  std::array<char, kCompareBlock> other{};
+  for (std::int64_t left = size; left > 0;) {
+    const std::uint32_t got = first.Read(one.data(), kCompareBlock);
+    if (got == 0 || second.Read(other.data(), got) != got ||
+        !std::equal(one.begin(), one.begin() + got, other.begin())) {
+      return false;
+    }
+    left -= got;
+  }
+  return true;
+}
+
+// A read-only file is replaced or removed like any other: the bit is the one that was kept.
+void AllowChange(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+    ::SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+}
+
+// The kept copy goes beside path under a name of its own, whole with its times and attributes,
+// and then takes path's name in one rename.
+UndoResult PutBack(const std::string& path, const std::string& copy) {
+  if (!platform::IsFile(copy))
+    return UndoResult::kFailed;
+  if (SameFile(path, copy))
+    return UndoResult::kNothingToUndo;
+  std::string folder = path;
+  base::StripFileName(folder);
+  platform::CreateFoldersAlong(path);
+  const std::string beside = platform::CreateTempFile(folder, "~rb");
+  if (beside.empty())
+    return UndoResult::kFailed;
+  AllowChange(path);
+  if (platform::CopyFileWhole(copy, beside) && platform::RenameNow(beside, path, true))
+    return UndoResult::kUndone;
+  platform::RemoveFile(beside);
+  return UndoResult::kFailed;
+}
+
+UndoResult RemoveMade(const std::string& path) {
+  if (!platform::IsFile(path))
+    return UndoResult::kNothingToUndo;
+  AllowChange(path);
+  return platform::RemoveFile(path) ? UndoResult::kUndone : UndoResult::kFailed;
+}
+
+// On the 9x family the lines of WININIT.INI stay, and so does the staged copy they move into place:
+// the file is then replaced at restart as the run left it, rather than deleted.
+UndoResult CancelRestart(const std::string& destination, const std::string& staged) {
+  if (!platform::IsNtFamily())
+    return UndoResult::kFailed;
+  const bool cancelled = platform::CancelMoveAtRestart(staged, destination);
+  const bool staged_removed = !platform::IsFile(staged) || platform::RemoveFile(staged);
+  if (!staged_removed)
+    return UndoResult::kFailed;
+  return cancelled ? UndoResult::kUndone : UndoResult::kNothingToUndo;
+}
+
+}  // namespace
+
+bool IsFileStep(const UndoStep& step) {
+  return step.kind == undo_kind::kFile || step.kind == undo_kind::kNoFile ||
+         step.kind == undo_kind::kRestart;
+}
+
+UndoResult UndoFileStep(const UndoStep& step, std::string& what) {
+  if (step.fields.empty() || step.fields[0].empty())
+    return UndoResult::kFailed;
+  what = step.fields[0];
+  if (step.kind == undo_kind::kNoFile)
+    return RemoveMade(what);
+  if (step.fields.size() < 2)
+    return UndoResult::kFailed;
+  return step.kind == undo_kind::kFile ? PutBack(what, step.fields[1])
+                                       : CancelRestart(what, step.fields[1]);
+}
+
+}  // namespace install

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "script/undo_journal.h"
+
+// The files' part of a rollback: a file put back as it was, one the run made removed, a
+// replacement at restart taken back.
+namespace install {
+
+// Whether step is one of the files' kinds.
+bool IsFileStep(const script::UndoStep& step);
+
+// Undoes a file step; what receives the path the log names.
+script::UndoResult UndoFileStep(const script::UndoStep& step, std::string& what);
+
+}  // namespace install
