@@ -9,8 +9,8 @@
 #include "log/folder_chain.h"
 #include "platform/filesystem.h"
 #include "platform/win32/file_moves.h"
-#include "script/values.h"
 #include "script/undo_record.h"
+#include "script/values.h"
 
 // The commands that set up or move files around the installation without the package.
 namespace install {

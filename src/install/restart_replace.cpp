@@ -32,8 +32,8 @@ Status ScheduleReplaceOnReboot(script::ScriptContext& context, const std::string
   std::string staging = source;
   if (!MakeStagingCopy(destination, staging))
     return NothingStaged(family);
-  if (!script::RecordForRollback(context,
-                                 {std::string(script::undo_kind::kRestart), {destination, staging}})) {
+  if (!script::RecordForRollback(
+          context, {std::string(script::undo_kind::kRestart), {destination, staging}})) {
     platform::RemoveFile(staging);
     return status::kUndoJournalFailed;
   }

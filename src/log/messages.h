@@ -87,14 +87,14 @@ inline constexpr MessageId kUndoJournalFailed =
 inline constexpr MessageId kRollingBack = 181;  // "Rolling back the update: %s changes to undo."
 inline constexpr MessageId kFinishingRollback =
     182;  // "Finishing the rollback of an update that was interrupted."
-inline constexpr MessageId kRestored = 183;  // "Restored %s."
+inline constexpr MessageId kRestored = 183;     // "Restored %s."
 inline constexpr MessageId kRemovedMade = 184;  // "Removed %s, which the update had made."
 inline constexpr MessageId kRestartTakenBack =
     185;  // "Took back the replacement of %s at restart."
 inline constexpr MessageId kServiceStartedAgain = 186;  // "Started the %s service again."
-inline constexpr MessageId kUndoFailed = 187;  // "Could not undo the change of %s."
-inline constexpr MessageId kCannotUndo = 188;  // "This change cannot be undone: %s"
-inline constexpr MessageId kLeftChanged = 189;  // "Left as the update changed it: %s"
+inline constexpr MessageId kUndoFailed = 187;           // "Could not undo the change of %s."
+inline constexpr MessageId kCannotUndo = 188;           // "This change cannot be undone: %s"
+inline constexpr MessageId kLeftChanged = 189;          // "Left as the update changed it: %s"
 inline constexpr MessageId kRolledBack =
     190;  // "The update was rolled back: the product is as it was before."
 inline constexpr MessageId kRolledBackInPart =

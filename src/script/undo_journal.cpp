@@ -1,7 +1,9 @@
 #include "script/undo_journal.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 
 #include "base/ascii_case.h"
 #include "base/path.h"
@@ -15,14 +17,21 @@ constexpr char kJournalName[] = "ROLLBACK.JNL";
 constexpr std::uint32_t kReadBlock = 16384;
 
 // A field holds any character: the four that shape a line are written as "\" and a letter.
+struct Escape {
+  char character;
+  char letter;
+};
+constexpr Escape kEscapes[] = {{'\\', '\\'}, {'\t', 't'}, {'\r', 'r'}, {'\n', 'n'}};
+
 void AppendEscaped(std::string& line, std::string_view field) {
   for (const char c : field) {
-    switch (c) {
-      case '\\': line += "\\\\"; break;
-      case '\t': line += "\\t"; break;
-      case '\r': line += "\\r"; break;
-      case '\n': line += "\\n"; break;
-      default: line += c;
+    const auto escape = std::find_if(std::begin(kEscapes), std::end(kEscapes),
+                                     [c](const Escape& e) { return e.character == c; });
+    if (escape == std::end(kEscapes)) {
+      line += c;
+    } else {
+      line += '\\';
+      line += escape->letter;
     }
   }
 }
@@ -57,19 +66,18 @@ std::optional<UndoStep> ParseUndoLine(std::string_view line) {
     const char c = line[i];
     if (c == '\t') {
       parts.emplace_back();
-    } else if (c != '\\') {
-      parts.back() += c;
-    } else if (++i < line.size()) {
-      switch (line[i]) {
-        case '\\': parts.back() += '\\'; break;
-        case 't': parts.back() += '\t'; break;
-        case 'r': parts.back() += '\r'; break;
-        case 'n': parts.back() += '\n'; break;
-        default: return std::nullopt;
-      }
-    } else {
-      return std::nullopt;
+      continue;
     }
+    if (c != '\\') {
+      parts.back() += c;
+      continue;
+    }
+    const char letter = ++i < line.size() ? line[i] : '\0';
+    const auto escape = std::find_if(std::begin(kEscapes), std::end(kEscapes),
+                                     [letter](const Escape& e) { return e.letter == letter; });
+    if (escape == std::end(kEscapes))
+      return std::nullopt;
+    parts.back() += escape->character;
   }
   if (parts.front().empty())
     return std::nullopt;

@@ -26,8 +26,7 @@ void SetDword(const RegistryKey& key, const char* name, DWORD value) {
 
 }  // namespace
 
-void WriteCompletionRecord(Status result, bool reboot_not_needed,
-                           std::optional<bool> rolled_back) {
+void WriteCompletionRecord(Status result, bool reboot_not_needed, std::optional<bool> rolled_back) {
   RegistryKey record = RegistryKey::Open(HKEY_LOCAL_MACHINE, kCompletionRecordKey, kRecordAccess);
   if (!record.IsOpen())
     record = CreateRecordKey();

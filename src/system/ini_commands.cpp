@@ -9,10 +9,10 @@
 #include "log/messages.h"
 #include "platform/profile.h"
 #include "script/ini_profile.h"
+#include "script/undo_record.h"
 #include "script/values.h"
 #include "script/variables.h"
 #include "system/locate_file.h"
-#include "script/undo_record.h"
 
 namespace system_commands {
 namespace {

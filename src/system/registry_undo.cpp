@@ -159,7 +159,7 @@ UndoResult UndoRegistryStep(const UndoStep& step, std::string& what) {
     if (OpenPath(*path, KEY_READ).IsOpen())
       return UndoResult::kNothingToUndo;
     return RegistryKey::Create(root, path->subkey.c_str(), KEY_READ).IsOpen() ? UndoResult::kUndone
-                                                                             : UndoResult::kFailed;
+                                                                              : UndoResult::kFailed;
   }
   if (step.kind == undo_kind::kNoRegistryKey) {
     const LSTATUS deleted = DeleteRegistryTree(root, path->subkey);

@@ -14,11 +14,10 @@ constexpr wchar_t kSessionManagerKey[] = L"SYSTEM\\CurrentControlSet\\Control\\S
 constexpr wchar_t kPendingMovesValue[] = L"PendingFileRenameOperations";
 
 std::wstring Wide(const std::string& text) {
-  const int length = ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
-                                           nullptr, 0);
+  const int length =
+      ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(),
-                        length);
+  ::MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
   return wide;
 }
 
@@ -33,10 +32,9 @@ std::wstring_view PathOf(std::wstring_view entry) {
 
 bool Names(std::wstring_view entry, const std::wstring& path) {
   const std::wstring_view named = PathOf(entry);
-  return !named.empty() &&
-         ::CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, named.data(),
-                          static_cast<int>(named.size()), path.data(),
-                          static_cast<int>(path.size())) == CSTR_EQUAL;
+  return !named.empty() && ::CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, named.data(),
+                                            static_cast<int>(named.size()), path.data(),
+                                            static_cast<int>(path.size())) == CSTR_EQUAL;
 }
 
 // The list's entries, each from and to in turn (to empty for a deletion).
@@ -85,8 +83,8 @@ bool WriteEntries(const RegistryKey& key, const std::vector<std::wstring>& entri
 }  // namespace
 
 bool CancelMoveAtRestart(const std::string& from, const std::string& to) {
-  const RegistryKey key =
-      RegistryKey::OpenWide(HKEY_LOCAL_MACHINE, kSessionManagerKey, KEY_QUERY_VALUE | KEY_SET_VALUE);
+  const RegistryKey key = RegistryKey::OpenWide(HKEY_LOCAL_MACHINE, kSessionManagerKey,
+                                                KEY_QUERY_VALUE | KEY_SET_VALUE);
   if (!key.IsOpen())
     return false;
   std::vector<std::wstring> entries = ReadEntries(key);

@@ -29,8 +29,8 @@ struct RunOptions {
 RunOptions ReadRunOptions(const ParsedCommandLine& parsed, const std::string& installer_path);
 
 // Reads section "OmniPackOptions" of SETUP.ISS in the installer's folder: bReboot, bPrompt and
-// bRollback turn their flags on, a non-empty szLogFile replaces the log path. Nothing is ever turned off. False
-// when there is no such file.
+// bRollback turn their flags on, a non-empty szLogFile replaces the log path. Nothing is ever
+// turned off. False when there is no such file.
 bool ReadSetupIss(const std::string& installer_path, RunOptions& options);
 
 }  // namespace shell

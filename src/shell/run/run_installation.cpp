@@ -35,9 +35,9 @@ Status RunScript(const InstallationRun& run, package::PackageFile& set,
   }
 
   const platform::ComScope com;
-  script::LoadedScript loaded =
-      script::LoadScript(script_path, package_folder,
-                         {run.reporter, run.state, CommandHandlers(), &set, &run.descriptor, run.undo});
+  script::LoadedScript loaded = script::LoadScript(
+      script_path, package_folder,
+      {run.reporter, run.state, CommandHandlers(), &set, &run.descriptor, run.undo});
   Status result = loaded.status;
   if (result == status::kOk)
     result = script::RunThisPackage(*loaded.context);
