@@ -97,6 +97,8 @@ Status CopyToBackup(script::ScriptContext& context, const std::string& destinati
       *made = backup;
     return status::kOk;
   }
+  if (!script::KeepForRollback(context, backup))
+    return status::kUndoJournalFailed;
   context.env.reporter.LogMessage(message::kBackingUp, backup);
   if (!from.IsOpen())
     return status::kBackupFailed;

@@ -100,11 +100,17 @@ UndoResult CancelRestart(const std::string& destination, const std::string& stag
   return cancelled ? UndoResult::kUndone : UndoResult::kNothingToUndo;
 }
 
+UndoResult RemoveMadeFolder(const std::string& path) {
+  if (!platform::IsFolder(path))
+    return UndoResult::kNothingToUndo;
+  return platform::RemoveFolder(path) ? UndoResult::kUndone : UndoResult::kFailed;
+}
+
 }  // namespace
 
 bool IsFileStep(const UndoStep& step) {
   return step.kind == undo_kind::kFile || step.kind == undo_kind::kNoFile ||
-         step.kind == undo_kind::kRestart;
+         step.kind == undo_kind::kRestart || step.kind == undo_kind::kNoFolder;
 }
 
 UndoResult UndoFileStep(const UndoStep& step, std::string& what) {
@@ -113,6 +119,8 @@ UndoResult UndoFileStep(const UndoStep& step, std::string& what) {
   what = step.fields[0];
   if (step.kind == undo_kind::kNoFile)
     return RemoveMade(what);
+  if (step.kind == undo_kind::kNoFolder)
+    return RemoveMadeFolder(what);
   if (step.fields.size() < 2)
     return UndoResult::kFailed;
   return step.kind == undo_kind::kFile ? PutBack(what, step.fields[1])

@@ -155,6 +155,8 @@ Status SetWorkDir(ScriptContext& context, const ScriptCommand& command) {
   // status::kWorkDirFailed.
   if (context.work_directory.empty())
     return create ? script::FailCommand(context, status::kWorkDirFailed) : status::kOk;
+  if (create && !script::KeepFoldersForRollback(context, context.work_directory))
+    return script::FailCommand(context, status::kUndoJournalFailed);
   if (create && (!logging::MakeFolderChain(context.work_directory) ||
                  !PassesWriteTest(context.work_directory))) {
     return script::FailCommand(context, status::kWorkDirFailed);

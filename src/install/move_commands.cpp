@@ -34,6 +34,8 @@ Status SetBackupDir(ScriptContext& context, const ScriptCommand& command) {
   context.backup_directory = backup;
   if (backup.empty())
     return script::FailCommand(context, status::kBackupFailed);
+  if (!script::KeepFoldersForRollback(context, backup))
+    return script::FailCommand(context, status::kUndoJournalFailed);
   if (!logging::MakeFolderChain(backup) || !PassesWriteTest(backup))
     return script::FailCommand(context, status::kBackupFailed);
   const Status stored = script::SetVariable(context, name, backup);
@@ -70,6 +72,8 @@ Status MoveFiles(ScriptContext& context, const ScriptCommand& command) {
   if (found != status::kOk)
     return found;
   const std::string target = WorkPath(context, value);
+  if (!target.empty() && !script::KeepFoldersForRollback(context, target))
+    return status::kUndoJournalFailed;
   if (target.empty() || !logging::MakeFolderChain(target))
     return status::kOk;
   Status last = status::kOk;

@@ -130,6 +130,26 @@ bool UndoJournal::KeepFile(const std::string& path) {
   return recorded;
 }
 
+bool UndoJournal::KeepFolders(const std::string& path) {
+  std::vector<std::string> missing;
+  std::string folder = path;
+  while (!folder.empty() && (folder.back() == '\\' || folder.back() == '/'))
+    folder.pop_back();
+  // Up to the first that exists; a drive ("C:") or a root is never made.
+  while (!folder.empty() && folder.back() != ':' && !platform::IsFolder(folder)) {
+    missing.push_back(folder);
+    const std::size_t separator = folder.find_last_of("\\/");
+    if (separator == std::string::npos)
+      break;
+    folder.resize(separator);
+  }
+  for (auto made = missing.rbegin(); made != missing.rend(); ++made) {
+    if (!Record({std::string(undo_kind::kNoFolder), {*made}}))
+      return false;
+  }
+  return true;
+}
+
 void UndoJournal::Discard() {
   journal_.Close();
   RemoveUndoJournal(folder_);

@@ -36,6 +36,8 @@ inline constexpr std::string_view kNoRegistryValue = "noregvalue";
 inline constexpr std::string_view kRegistryKey = "regkey";
 // root, key: there was no such key, so it and what is below it are the run's.
 inline constexpr std::string_view kNoRegistryKey = "noregkey";
+// path: there was no such folder, so the run made it (removed again when it is empty).
+inline constexpr std::string_view kNoFolder = "nofolder";
 // service name: it was running and the run stopped it.
 inline constexpr std::string_view kStoppedService = "service";
 // what: a change that cannot be undone, named by the rollback among what it left.
@@ -66,6 +68,8 @@ class UndoJournal {
   // the journal's folder), or that there is none. A path is recorded once in a run: later changes
   // go back to the same first state. False when the copy or the step cannot be written.
   bool KeepFile(const std::string& path);
+  // Before the folders along path are made: each of them that does not exist yet, outermost first.
+  bool KeepFolders(const std::string& path);
 
   // Closes the journal and removes it with its copies.
   void Discard();

@@ -16,6 +16,11 @@ inline bool KeepForRollback(ScriptContext& context, const std::string& path) {
   return context.env.undo == nullptr || context.env.undo->KeepFile(path);
 }
 
+// Before the folders along path are made.
+inline bool KeepFoldersForRollback(ScriptContext& context, const std::string& path) {
+  return context.env.undo == nullptr || context.env.undo->KeepFolders(path);
+}
+
 // Before any other change that can be undone: the step that undoes it.
 inline bool RecordForRollback(ScriptContext& context, const UndoStep& step) {
   return context.env.undo == nullptr || context.env.undo->Record(step);

@@ -22,8 +22,8 @@ constexpr std::string_view kFolderName = "ORQROLL";
 
 // The line that says what an undone step did.
 MessageId UndoneMessage(const UndoStep& step) {
-  if (step.kind == undo_kind::kNoFile || step.kind == undo_kind::kNoRegistryValue ||
-      step.kind == undo_kind::kNoRegistryKey) {
+  if (step.kind == undo_kind::kNoFile || step.kind == undo_kind::kNoFolder ||
+      step.kind == undo_kind::kNoRegistryValue || step.kind == undo_kind::kNoRegistryKey) {
     return message::kRemovedMade;
   }
   if (step.kind == undo_kind::kRestart)

@@ -81,6 +81,17 @@ TEST_F(UndoJournalTest, KeepsEachFileOnceAsItWasBeforeTheFirstChange) {
   EXPECT_TRUE(script::ReadUndoJournal(folder_).empty());
 }
 
+TEST_F(UndoJournalTest, FoldersToBeMadeAreRecordedOutermostFirst) {
+  script::UndoJournal journal(folder_);
+  ASSERT_TRUE(journal.KeepFolders(scratch_ / "a\\b\\c\\"));
+  ASSERT_TRUE(journal.KeepFolders(scratch_.path()));  // there already: nothing to record
+  const std::string a = scratch_ / "a";
+  EXPECT_EQ(script::ReadUndoJournal(folder_),
+            (std::vector<UndoStep>{{Kind(undo_kind::kNoFolder), {a}},
+                                   {Kind(undo_kind::kNoFolder), {a + "\\b"}},
+                                   {Kind(undo_kind::kNoFolder), {a + "\\b\\c"}}}));
+}
+
 // A run killed while it wrote a step never made the change that step undoes: the cut line is not
 // taken, and the steps before it are.
 TEST_F(UndoJournalTest, ACutLastLineIsLeftOut) {
