@@ -1,7 +1,5 @@
 #include "install/file_undo.h"
 
-#include <windows.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -54,13 +52,6 @@ bool SameFile(const std::string& a, const std::string& b) {
   return true;
 }
 
-// A read-only file is replaced or removed like any other: the bit is the one that was kept.
-void AllowChange(const std::string& path) {
-  const DWORD attributes = ::GetFileAttributesA(path.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
-    ::SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
-}
-
 // The kept copy goes beside path under a name of its own, whole with its times and attributes,
 // and then takes path's name in one rename.
 UndoResult PutBack(const std::string& path, const std::string& copy) {
@@ -74,7 +65,8 @@ UndoResult PutBack(const std::string& path, const std::string& copy) {
   const std::string beside = platform::CreateTempFile(folder, "~rb");
   if (beside.empty())
     return UndoResult::kFailed;
-  AllowChange(path);
+  // A read-only file is replaced like any other: its attributes come back with the copy.
+  platform::ClearReadOnly(path);
   if (platform::CopyFileWhole(copy, beside) && platform::RenameNow(beside, path, true))
     return UndoResult::kUndone;
   platform::RemoveFile(beside);
@@ -84,7 +76,7 @@ UndoResult PutBack(const std::string& path, const std::string& copy) {
 UndoResult RemoveMade(const std::string& path) {
   if (!platform::IsFile(path))
     return UndoResult::kNothingToUndo;
-  AllowChange(path);
+  platform::ClearReadOnly(path);
   return platform::RemoveFile(path) ? UndoResult::kUndone : UndoResult::kFailed;
 }
 

@@ -20,6 +20,8 @@ enum AttributeBit : std::uint32_t {
 };
 
 bool RemoveFile(const std::string& path);
+// Lets a read-only file be replaced or removed; true when it can be now.
+bool ClearReadOnly(const std::string& path);
 bool RenameFile(const std::string& from, const std::string& to);
 // Copies the file from onto to, replacing a file of that name that may be written: its content,
 // its times (creation, access and modification, as exactly as the platform keeps them) and its

@@ -188,8 +188,10 @@ void RemoveUndoJournal(const std::string& folder) {
       files.push_back(InFolder(folder, entry.name));
     return true;
   });
-  for (const std::string& file : files)
+  for (const std::string& file : files) {
+    platform::ClearReadOnly(file);
     platform::RemoveFile(file);
+  }
   platform::RemoveFolder(folder);
 }
 

@@ -71,6 +71,8 @@ class UndoJournal {
   // Before the folders along path are made: each of them that does not exist yet, outermost first.
   bool KeepFolders(const std::string& path);
 
+  // Closes the journal, which stays for the rollback to read.
+  void Close() { journal_.Close(); }
   // Closes the journal and removes it with its copies.
   void Discard();
 

@@ -82,8 +82,9 @@ std::string UndoJournalFolder() {
   return folder;
 }
 
-void RollBack(const std::string& folder, Reporter& reporter, script::RunState& state) {
-  state.changes_not_undone = UndoSteps(folder, reporter);
+void RollBack(script::UndoJournal& journal, Reporter& reporter, script::RunState& state) {
+  journal.Close();
+  state.changes_not_undone = UndoSteps(journal.folder(), reporter);
   state.rolled_back = true;
   // What was to be replaced at restart is taken back with the rest.
   if (state.changes_not_undone == 0)

@@ -15,9 +15,9 @@ namespace shell {
 // system does not say where its directory is.
 std::string UndoJournalFolder();
 
-// Undoes the steps of the journal in folder and removes it. state learns that the run was rolled
-// back and how many changes stayed.
-void RollBack(const std::string& folder, Reporter& reporter, script::RunState& state);
+// Undoes the steps of the run's journal and removes it. state learns that the run was rolled back
+// and how many changes stayed.
+void RollBack(script::UndoJournal& journal, Reporter& reporter, script::RunState& state);
 
 // A journal left in folder by a run that was killed: its rollback is finished (and logged as such)
 // before anything else runs. Nothing when there is none.

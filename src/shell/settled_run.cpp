@@ -20,7 +20,7 @@ Status RunAndSettle(const InstallationRun& run, logging::StatusReporter& reporte
     if (result == status::kOk)
       run.undo->Discard();
     else
-      RollBack(run.undo->folder(), reporter, run.state);
+      RollBack(*run.undo, reporter, run.state);
   }
   if (result != status::kOk)
     reporter.ShowStatusError(result, silent);

@@ -51,6 +51,12 @@ bool RemoveFile(const std::string& path) {
   return ::unlink(NativePath(path).c_str()) == 0;
 }
 
+bool ClearReadOnly(const std::string& path) {
+  const auto info = StatOf(path);
+  return info && ((info->st_mode & S_IWUSR) != 0 ||
+                  ::chmod(NativePath(path).c_str(), (info->st_mode & 07777) | S_IWUSR) == 0);
+}
+
 // Like the Windows move, a rename never replaces an existing target. A file system without the
 // no-replace flag gets a check before the plain rename.
 bool RenameFile(const std::string& from, const std::string& to) {

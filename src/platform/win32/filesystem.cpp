@@ -44,27 +44,37 @@ bool RemoveFile(const std::string& path) {
   return ::DeleteFileA(path.c_str()) != 0;
 }
 
+bool ClearReadOnly(const std::string& path) {
+  const auto attributes = SystemAttributes(path);
+  return attributes && ((*attributes & FILE_ATTRIBUTE_READONLY) == 0 ||
+                        ::SetFileAttributesA(path.c_str(), *attributes & ~FILE_ATTRIBUTE_READONLY));
+}
+
 bool RenameFile(const std::string& from, const std::string& to) {
   return ::MoveFileA(from.c_str(), to.c_str()) != 0;
 }
 
 bool CopyFileWhole(const std::string& from, const std::string& to) {
-  // The copy takes the content, the attributes and the modification time; the creation and
-  // access times follow.
-  if (!::CopyFileA(from.c_str(), to.c_str(), FALSE))
+  const std::optional<DWORD> attributes = SystemAttributes(from);
+  if (!attributes || !::CopyFileA(from.c_str(), to.c_str(), FALSE) || !ClearReadOnly(to))
     return false;
-  const FileHandle source(::CreateFileA(from.c_str(), FILE_READ_ATTRIBUTES,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                        0, nullptr));
-  const FileHandle target(::CreateFileA(to.c_str(), FILE_WRITE_ATTRIBUTES,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                        0, nullptr));
-  FILETIME creation;
-  FILETIME access;
-  FILETIME write;
-  return source.IsOpen() && target.IsOpen() &&
-         ::GetFileTime(source.Get(), &creation, &access, &write) &&
-         ::SetFileTime(target.Get(), &creation, &access, &write);
+  // The times are set while the copy can still be written, then the attributes, read-only too.
+  bool timed = false;
+  {
+    const FileHandle source(::CreateFileA(from.c_str(), FILE_READ_ATTRIBUTES,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                          OPEN_EXISTING, 0, nullptr));
+    const FileHandle target(::CreateFileA(to.c_str(), FILE_WRITE_ATTRIBUTES,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                          OPEN_EXISTING, 0, nullptr));
+    FILETIME creation;
+    FILETIME access;
+    FILETIME write;
+    timed = source.IsOpen() && target.IsOpen() &&
+            ::GetFileTime(source.Get(), &creation, &access, &write) &&
+            ::SetFileTime(target.Get(), &creation, &access, &write);
+  }
+  return timed && ::SetFileAttributesA(to.c_str(), *attributes);
 }
 
 bool IsFile(const std::string& path) {
