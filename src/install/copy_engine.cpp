@@ -90,6 +90,11 @@ Status CopyToBackup(script::ScriptContext& context, const std::string& destinati
   const std::string backup = BackupPathOf(context, destination);
   if (backup.empty())
     return status::kBackupFailed;
+  // The backup journal of the run is the run's too, and so is one that a killed run left: a
+  // rollback takes back both with the backups they name.
+  const std::string journal_path = script::BackupJournalPath(context.backup_directory);
+  if (!journal_path.empty() && !script::KeepForRollback(context, journal_path))
+    return status::kUndoJournalFailed;
   script::BackupJournal& journal = context.backup_journal;
   if (journal.KeptFromInterruptedRun(context.backup_directory, destination, backup)) {
     context.env.reporter.LogMessage(message::kKeptEarlierBackup, backup);

@@ -98,5 +98,5 @@ inline constexpr MessageId kLeftChanged = 189;          // "Left as the update c
 inline constexpr MessageId kRolledBack =
     190;  // "The update was rolled back: the product is as it was before."
 inline constexpr MessageId kRolledBackInPart =
-    191;  // "The update was rolled back, except for %s changes that could not be undone."
+    191;  // "The update was rolled back in part: %s of its changes could not be undone."
 }  // namespace message

@@ -41,6 +41,11 @@ bool ReadEntries(platform::File& file, std::unordered_set<std::string>& entries)
 
 }  // namespace
 
+std::string BackupJournalPath(const std::string& folder) {
+  std::string path = folder;
+  return base::JoinPath(path, base::kPathCapacity, kJournalName) ? path : std::string();
+}
+
 BackupJournal::~BackupJournal() {
   for (Journal& journal : journals_) {
     if (journal.file.IsOpen()) {
@@ -58,11 +63,9 @@ BackupJournal::Journal& BackupJournal::JournalOf(const std::string& folder) {
   }
   Journal& journal = journals_.emplace_back();
   journal.folder = folded;
-  journal.path = folder;
-  if (!base::JoinPath(journal.path, base::kPathCapacity, kJournalName)) {
-    journal.path.clear();
+  journal.path = BackupJournalPath(folder);
+  if (journal.path.empty())
     return journal;
-  }
   // One that is there already was left by a run that did not end. Later entries go behind its
   // own, on lines of their own.
   journal.file =

@@ -8,6 +8,9 @@
 
 namespace script {
 
+// The journal's file in folder; empty when the path would not fit.
+std::string BackupJournalPath(const std::string& folder);
+
 // Which destination a run backed up to which backup path, kept as the file "ORQBACK.JNL" in each
 // backup folder from the run's first backup there until the run ends, whatever its status. A run
 // that is killed leaves its journal behind: the next run that backs up into that folder reads it,

@@ -33,6 +33,7 @@ install_rollback_product() {
   cp "$rollback_helpers"/product-2.0/{zentorasvc.exe,zentoraeng.dll,zentora.exe} "$rollback/"
   printf 'remove me\r\n' >"$rollback/obsolete.txt"
   printf '[Product]\r\nVersion=2.0\r\nChannel=stable\r\n' >"$rollback/product.ini"
+  mkdir -p "$rollback/Logs" && printf 'kept by the product\r\n' >"$rollback/Logs/old.log"
   printf 'the backup of 1.9\r\n' >"$rollback/Backup/zentoraeng.dll"
   "$wine_run" attrib +r "$(winpath "$rollback/Backup/zentoraeng.dll")" >/dev/null 2>&1
   find "$rollback" -type f -exec touch -d '2024-01-02 03:04:05' {} +
@@ -56,31 +57,36 @@ rollback_state() {
   echo "service $(rollback_service_state)"
 }
 
-# The package: the script with a failing command after line FAIL_AFTER of it (none for 0), and
-# the product's files of version 2.1.
-build_rollback_update() {  # build_rollback_update NAME FAIL_AFTER
-  local folder="$work/package-$1"
+# The package: the script with LINES (default: a command that fails with 14) after its line AFTER
+# (none when empty), and the product's files of version 2.1.
+rollback_failure='GetRegValue missing = HKLM\SOFTWARE\OmniPackTests\NoSuchKey, Value'
+build_rollback_update() {  # build_rollback_update NAME AFTER [LINES...]
+  local name=$1 after=$2 folder="$work/package-$1"
+  shift 2
+  [ $# -gt 0 ] || set -- "$rollback_failure"
   rm -rf "$folder" && mkdir -p "$folder"
   cp "$rollback_helpers"/product-2.1/{zentorasvc.exe,zentoraeng.dll,zentora.exe} "$folder/"
   cp "$fixtures/rollback/added.txt" "$folder/"
   sed "s/@ROOT@/${rollback_root//\\/\\\\}/" "$fixtures/rollback/ORQSCRIP.OSC" |
-    fail_after=$2 awk '{ print } NR == ENVIRON["fail_after"] {
-      print "GetRegValue missing = HKLM\\SOFTWARE\\OmniPackTests\\NoSuchKey, Value\r" }' \
-      >"$folder/ORQSCRIP.OSC"
-  "$omnipack" build --no-check --main "$folder" -o "$work/$1.exe" >/dev/null
+    inserted=$(printf '%s\r\n' "$@") after=$after awk '
+      { print } NR == ENVIRON["after"] { printf "%s\n", ENVIRON["inserted"] }' >"$folder/ORQSCRIP.OSC"
+  "$omnipack" build --no-check --main "$folder" -o "$work/$name.exe" >/dev/null
+}
+step_line() { grep -n "^$1 " "$fixtures/rollback/ORQSCRIP.OSC" | cut -d: -f1; }
+expect_same_state() {
+  [ "$(rollback_state)" = "$rollback_before" ] ||
+    fail "the state differs: $(diff <(echo "$rollback_before") <(rollback_state) | grep '^[<>]' | tr '\n' '|')"
 }
 
 # Each step of [Update] that changes something, by its line in the script, with a failure after it.
 for step in StopOrqServices SetBackupDir InstallFiles SetRegValue CreateRegKey DeleteRegValue \
   DeleteRegKey SetIniFileValue DeleteFile; do
-  line=$(grep -n "^$step " "$fixtures/rollback/ORQSCRIP.OSC" | cut -d: -f1)
-  build_rollback_update "rollback-after-$step" "$line"
+  build_rollback_update "rollback-after-$step" "$(step_line "$step")"
   install_rollback_product
   rollback_before=$(rollback_state)
   run "rollback-after-$step" ok 14 /S /ROLLBACK /LOGFILE "$(winpath "$work/rollback-after-$step.log")"
   wait_for 10 rollback_service_running
-  [ "$(rollback_state)" = "$rollback_before" ] ||
-    fail "the state differs: $(diff <(echo "$rollback_before") <(rollback_state) | grep '^[<>]' | tr '\n' '|')"
+  expect_same_state
   expect_log "Started the $rollback_service service again."
   expect_log 'The update was rolled back: the product is as it was before.'
   [ ! -e "$rollback_journal" ] || fail "the undo journal is left"
@@ -89,3 +95,90 @@ for step in StopOrqServices SetBackupDir InstallFiles SetRegValue CreateRegKey D
   expect_no_box
   done_scenario
 done
+
+# A file of the package is damaged: the run fails at it, after the files before it were replaced.
+build_rollback_update rollback-damaged ''
+python3 "$root/tests/e2e/damage_entry.py" "$work/rollback-damaged.exe" main zentora.exe cut
+install_rollback_product
+rollback_before=$(rollback_state)
+run rollback-damaged ok 42 /S /ROLLBACK /LOGFILE "$(winpath "$work/rollback-damaged.log")"
+wait_for 10 rollback_service_running
+expect_same_state
+expect_log "Restored $rollback_root\\zentoraeng.dll."
+expect_log 'The update was rolled back: the product is as it was before.'
+expect_record 42 0
+done_scenario
+
+# A file in use waits for the restart; the rollback takes that back and removes the staged copy.
+build_rollback_update rollback-in-use "$(step_line InstallFiles)"
+install_rollback_product
+rollback_before=$(rollback_state)
+clear_pending_operations
+hold "$rollback_root\\zentora.exe" read
+run rollback-in-use ok 14 /S /ROLLBACK /LOGFILE "$(winpath "$work/rollback-in-use.log")"
+release
+wait_for 10 rollback_service_running
+expect_same_state
+expect_log "File $rollback_root\\zentora.exe will be replaced on reboot."
+expect_log "Took back the replacement of $rollback_root\\zentora.exe at restart."
+[ -z "$(pending_operations)" ] || fail "operations left for a restart: $(pending_operations | tr '\n' '|')"
+expect_record 14 0
+done_scenario
+
+# A folder tree deleted cannot be undone: the log says so before it goes, and the rollback names
+# it among what it left.
+build_rollback_update rollback-in-part "$(step_line DeleteFile)" 'DeleteDirectory Logs,TRUE' \
+  "$rollback_failure"
+install_rollback_product
+rollback_before=$(rollback_state | grep -v Logs)
+run rollback-in-part ok 14 /S /ROLLBACK /LOGFILE "$(winpath "$work/rollback-in-part.log")"
+wait_for 10 rollback_service_running
+[ "$(rollback_state | grep -v Logs)" = "$rollback_before" ] ||
+  fail "the state differs: $(diff <(echo "$rollback_before") <(rollback_state | grep -v Logs) | grep '^[<>]' | tr '\n' '|')"
+expect_log "This change cannot be undone: $rollback_root\\Logs"
+expect_log "Left as the update changed it: $rollback_root\\Logs"
+expect_log 'The update was rolled back in part: 1 of its changes could not be undone.'
+[ "$(record_value RolledBack)" = 1 ] || fail "RolledBack is '$(record_value RolledBack)'"
+done_scenario
+
+# An update that succeeds keeps its changes and leaves no journal.
+build_rollback_update rollback-success ''
+install_rollback_product
+run rollback-success ok 0 /S /ROLLBACK /LOGFILE "$(winpath "$work/rollback-success.log")"
+for file in zentorasvc.exe zentoraeng.dll zentora.exe; do
+  same "$rollback/$file" "$rollback_helpers/product-2.1/$file"
+done
+[ ! -e "$rollback/obsolete.txt" ] || fail "obsolete.txt was not deleted"
+wait_for 10 rollback_service_running || fail "the service is $(rollback_service_state)"
+[ ! -e "$rollback_journal" ] || fail "the undo journal is left"
+[ "$(record_value RolledBack)" = 0 ] || fail "RolledBack is '$(record_value RolledBack)'"
+expect_no_log 'Rolling back the update: 0 changes to undo.'
+expect_record 0 0
+done_scenario
+
+# A run killed part-way leaves its journal; the next installer run with the switch, whatever its
+# package, first finishes that rollback.
+build_rollback_update rollback-killed "$(step_line DeleteFile)" 'WaitForTime 120000'
+mkdir -p "$work/package-rollback-next"
+printf '[Main]\r\nSetFinalStatusFlag done = 0\r\n' >"$work/package-rollback-next/ORQSCRIP.OSC"
+"$omnipack" build --no-check --main "$work/package-rollback-next" -o "$work/rollback-next.exe" >/dev/null
+install_rollback_product
+rollback_before=$(rollback_state)
+temp_before=$(ls "$temp_dir")
+name=rollback-killed log="$work/rollback-killed.log"
+rm -f "$log"
+"$wine_run" "$work/rollback-killed.exe" /S /ROLLBACK /LOGFILE "$(winpath "$log")" >/dev/null 2>&1 &
+killed_pid=$!
+wait_for 60 logged "Deleting...$rollback_root\\obsolete.txt" || fail "the run did not get to its wait"
+"$wine_run" taskkill /f /im rollback-killed.exe >/dev/null 2>&1
+wait "$killed_pid"
+# What the killed run left in the temporary folder is not the next run's.
+comm -13 <(echo "$temp_before") <(ls "$temp_dir") | while read -r left; do rm -rf "${temp_dir:?}/$left"; done
+[ -f "$rollback_journal/ROLLBACK.JNL" ] || fail "the killed run left no journal"
+run rollback-next ok 0 /S /ROLLBACK /LOGFILE "$(winpath "$work/rollback-next.log")"
+wait_for 10 rollback_service_running
+expect_same_state
+expect_log 'Finishing the rollback of an update that was interrupted.'
+[ ! -e "$rollback_journal" ] || fail "the undo journal is left"
+expect_record 0 0
+done_scenario
