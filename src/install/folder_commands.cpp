@@ -6,7 +6,6 @@
 #include "install/protected_folders.h"
 #include "install/work_path.h"
 #include "log/messages.h"
-#include "script/undo_record.h"
 #include "script/values.h"
 #include "script/variables.h"
 
@@ -30,8 +29,6 @@ Status DeleteDirectory(script::ScriptContext& context, const script::ScriptComma
     context.env.reporter.LogMessage(message::kSystemFolderRefused, folder);
     return script::FailCommand(context, status::kDeleteFailed);
   }
-  if (!script::RecordCannotUndo(context, folder))
-    return script::FailCommand(context, status::kUndoJournalFailed);
   const bool recurse = base::EqualsIgnoringCase(whole_tree, "TRUE");
   if (!RemoveFolderTree(folder, recurse, recurse ? kRemoveFiles | kRemoveFolders : kRemoveFiles))
     context.env.reporter.LogMessage(message::kFolderDeleteFailed, {});

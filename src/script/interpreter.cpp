@@ -9,6 +9,8 @@
 #include "script/include_globals.h"
 #include "script/main_outcome.h"
 #include "script/script_parser.h"
+#include "script/undo_coverage.h"
+#include "script/undo_record.h"
 
 namespace script {
 namespace {
@@ -81,7 +83,11 @@ Status RunMain(ScriptContext& context) {
 }
 
 Status DispatchCommand(ScriptContext& context, const ScriptCommand& command) {
-  const Status result = RunHandler(context, command);
+  const Status result = !CannotBeUndone(command.opcode) ||
+                                RecordCannotUndo(context, std::string(KeywordOf(command.opcode)) +
+                                                              " " + command.argument)
+                            ? RunHandler(context, command)
+                            : FailCommand(context, status::kUndoJournalFailed);
   if (result != status::kOk)
     LogFailure(context, command, result);
   return result;

@@ -135,8 +135,8 @@ run rollback-in-part ok 14 /S /ROLLBACK /LOGFILE "$(winpath "$work/rollback-in-p
 wait_for 10 rollback_service_running
 [ "$(rollback_state | grep -v Logs)" = "$rollback_before" ] ||
   fail "the state differs: $(diff <(echo "$rollback_before") <(rollback_state | grep -v Logs) | grep '^[<>]' | tr '\n' '|')"
-expect_log "This change cannot be undone: $rollback_root\\Logs"
-expect_log "Left as the update changed it: $rollback_root\\Logs"
+expect_log 'This change cannot be undone: DELETEDIRECTORY Logs,TRUE'
+expect_log 'Left as the update changed it: DELETEDIRECTORY Logs,TRUE'
 expect_log 'The update was rolled back in part: 1 of its changes could not be undone.'
 [ "$(record_value RolledBack)" = 1 ] || fail "RolledBack is '$(record_value RolledBack)'"
 done_scenario

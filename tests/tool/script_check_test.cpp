@@ -298,6 +298,22 @@ TEST(ScriptCheck, AnEmptyScriptAndAFileWithoutRecord) {
                 "record: the installer refuses it (42)"}));
 }
 
+TEST(ScriptCheck, RollbackWarnsOfWhatARunCannotUndo) {
+  CheckedPackage package =
+      PackageOf(Script({"[Main]", "StopOrqServices SVC", "CloseTrayMon",
+                        "Set d = C:\\Product\\Logs", "DeleteDirectory d", "Set v = 1",
+                        "SetRegValue HKLM\\SOFTWARE\\P, V = v", "StartOrqServices SVC"}),
+                {});
+  EXPECT_EQ(FindingLines(package), std::vector<std::string>{}) << "only when asked";
+  package.rollback = true;
+  EXPECT_EQ(FindingLines(package),
+            (std::vector<std::string>{
+                "ORQSCRIP.OSC:3: warning: CLOSETRAYMON: a run with /ROLLBACK cannot undo what it "
+                "changes",
+                "ORQSCRIP.OSC:5: warning: DELETEDIRECTORY: a run with /ROLLBACK cannot undo what "
+                "it changes"}));
+}
+
 // The staged copies of the committed scripts: what the scenarios and the demo add to a package
 // before they build it is added here too, with @ROOT@ as the scenarios replace it.
 TEST(ScriptCheck, CommittedScriptsHaveNoErrors) {

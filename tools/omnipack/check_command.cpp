@@ -13,10 +13,10 @@
 namespace omnipack {
 namespace {
 
-constexpr OptionRule kOptions[] = {{"--json", "", false, false}};
+constexpr OptionRule kOptions[] = {{"--json", "", false, false}, {"--rollback", "", false, false}};
 
 constexpr std::string_view kHelp =
-    "usage: omnipack check [--json] DIR|INSTALLER\n"
+    "usage: omnipack check [--json] [--rollback] DIR|INSTALLER\n"
     "\n"
     "Checks the install script ORQSCRIP.OSC of a main folder (as build would pack it) or of an\n"
     "installer, and the globals file its INCLUDEGLOBALS names, with the installer's own parser,\n"
@@ -33,7 +33,8 @@ constexpr std::string_view kHelp =
     "record, variables read before they are set, reads of a root key, unquoted STARTORQAPPS\n"
     "paths with blanks, waits over the bound.\n"
     "\n"
-    "  --json    the findings as one JSON object\n"
+    "  --json        the findings as one JSON object\n"
+    "  --rollback    also warn of commands whose changes a run with /ROLLBACK cannot undo\n"
     "\n"
     "Exit codes: 0 no errors, 1 errors found (or the input cannot be read), 2 wrong usage.\n";
 
@@ -49,6 +50,7 @@ int RunCheck(const ParsedArgs& args) {
     PrintError(*problem);
     return kExitFailure;
   }
+  package.rollback = args.Has("--rollback");
   const std::vector<Finding> findings = CheckScript(package);
   if (args.Has("--json"))
     std::cout << FindingsJson(package.script_label, findings) << '\n';

@@ -19,6 +19,7 @@
 #include "script/run_state.h"
 #include "script/script_context.h"
 #include "script/script_parser.h"
+#include "script/undo_coverage.h"
 #include "script/wait_time.h"
 #include "stored_names.h"
 #include "suggestion.h"
@@ -399,6 +400,8 @@ void Checker::CheckCommand(const CheckedSection& section, const script::ScriptCo
   read.package_files.ForEach([&](std::string_view name) { CheckPackageFile(command, name); });
   if (read.registry_key)
     CheckRegistryKey(command, *read.registry_key);
+  if (package_.rollback && script::CannotBeUndone(op))
+    Warning(command.line, KeywordOf(op) + ": a run with /ROLLBACK cannot undo what it changes");
   read.programs.ForEach([&](std::string_view program) {
     if (IsUnquotedPathWithBlanks(program)) {
       Warning(command.line, "STARTORQAPPS: the program path in " + Quoted(program) +

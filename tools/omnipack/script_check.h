@@ -38,6 +38,8 @@ struct CheckedPackage {
   std::vector<PackagedFile> files;  // the main set, the script included
   // The text of a file of the main set (for INCLUDEGLOBALS); none when it cannot be read.
   std::function<std::optional<std::string>(const PackagedFile&)> read_text;
+  // The script is meant for runs with /ROLLBACK: commands such a run cannot undo are warnings.
+  bool rollback = false;
 };
 
 // Every finding, in the order of the script's lines (file-wide ones first).
