@@ -21,4 +21,14 @@ std::optional<std::string> ProgressText::TakeChanged() {
   return text_;
 }
 
+void ProgressText::SetBackwards(bool backwards) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  backwards_ = backwards;
+}
+
+bool ProgressText::Backwards() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return backwards_;
+}
+
 }  // namespace logging

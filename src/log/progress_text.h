@@ -22,10 +22,15 @@ class ProgressText {
   // The text when it changed since the last call, clearing the flag; none otherwise.
   std::optional<std::string> TakeChanged();
 
+  // Set while a failed run is undone: the copy page's bar then steps back.
+  void SetBackwards(bool backwards);
+  bool Backwards();
+
  private:
   std::mutex mutex_;
   std::string text_;
   bool changed_ = false;
+  bool backwards_ = false;
 };
 
 }  // namespace logging

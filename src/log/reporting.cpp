@@ -23,15 +23,19 @@ void StatusReporter::ReportProgress(MessageId id, std::string_view argument) {
 }
 
 void StatusReporter::LogMessage(MessageId id, std::string_view argument) {
-  log_.LogText(FormatMessageText(messages_.Message(id, kReportMessageCapacity), argument,
-                                 kLogMessageCapacity));
+  log_.LogText(MessageText(id, argument));
+}
+
+std::string StatusReporter::MessageText(MessageId id, std::string_view argument) const {
+  return FormatMessageText(messages_.Message(id, kReportMessageCapacity), argument,
+                           kLogMessageCapacity);
 }
 
 void StatusReporter::LogText(std::string_view text) {
   log_.LogText(text);
 }
 
-void StatusReporter::ShowStatusError(Status status, bool silent) {
+void StatusReporter::ShowStatusError(Status status, bool silent, std::string_view afterword) {
   std::string text = "Unknown error";
   if (const auto id = StatusMessageId(status))
     text = messages_.Message(*id, kBoxCapacity);
@@ -44,6 +48,8 @@ void StatusReporter::ShowStatusError(Status status, bool silent) {
   std::string caption = messages_.Message(message::kBoxCaption, kBoxCapacity);
   if (caption.empty())
     caption = "Error";
+  if (!afterword.empty())
+    text.append("\r\n\r\n").append(afterword);
   boxes_.Show(text, caption);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "base/status.h"
@@ -23,9 +24,11 @@ class StatusReporter final : public Reporter {
   void LogText(std::string_view text) override;
 
   // Logs the message of status ("Unknown error" for a code without one) and, unless silent,
-  // shows it in a box under caption 54. A status whose message is empty is neither logged nor
-  // shown.
-  void ShowStatusError(Status status, bool silent);
+  // shows it in a box under caption 54, with afterword (when given) on a paragraph of its own
+  // below it. A status whose message is empty is neither logged nor shown.
+  void ShowStatusError(Status status, bool silent, std::string_view afterword = {});
+  // A message with its argument in place, as a log line has it.
+  std::string MessageText(MessageId id, std::string_view argument) const;
 
   ProgressText& progress() { return progress_; }
   const InstallLog& log() const { return log_; }

@@ -100,10 +100,8 @@ Status RunWithLanguage(HINSTANCE instance, const std::optional<shell::ParsedComm
   }
   reporter.LogMessage(result == status::kOk ? message::kUpdateSucceeded : message::kUpdateFailed,
                       {});
-  if (state.rolled_back && state.changes_not_undone == 0)
-    reporter.LogMessage(message::kRolledBack, {});
-  else if (state.rolled_back)
-    reporter.LogMessage(message::kRolledBackInPart, std::to_string(state.changes_not_undone));
+  if (const std::optional<shell::RollbackOutcome> rolled_back = shell::OutcomeOfRollback(state))
+    reporter.LogMessage(rolled_back->line, rolled_back->argument);
   shell::WriteCompletionRecord(result, state.reboot_not_needed,
                                undo ? std::optional<bool>(state.rolled_back) : std::nullopt);
   if (result == status::kOk && !state.reboot_not_needed) {

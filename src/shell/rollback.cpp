@@ -48,6 +48,7 @@ UndoResult Undo(const UndoStep& step, std::string& what) {
 // Undoes the steps last first and removes the journal; the number of changes that stayed.
 std::uint32_t UndoSteps(const std::string& folder, Reporter& reporter) {
   const std::vector<UndoStep> steps = script::ReadUndoJournal(folder);
+  reporter.ReportProgress(message::kRollingBack, std::to_string(steps.size()));
   reporter.LogMessage(message::kRollingBack, std::to_string(steps.size()));
   std::uint32_t stayed = 0;
   for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
@@ -59,6 +60,7 @@ std::uint32_t UndoSteps(const std::string& folder, Reporter& reporter) {
     }
     switch (Undo(*step, what)) {
       case UndoResult::kUndone:
+        reporter.ReportProgress(UndoneMessage(*step), what);
         reporter.LogMessage(UndoneMessage(*step), what);
         break;
       case UndoResult::kNothingToUndo:
@@ -89,6 +91,14 @@ void RollBack(script::UndoJournal& journal, Reporter& reporter, script::RunState
   // What was to be replaced at restart is taken back with the rest.
   if (state.changes_not_undone == 0)
     state.reboot_not_needed = true;
+}
+
+std::optional<RollbackOutcome> OutcomeOfRollback(const script::RunState& state) {
+  if (!state.rolled_back)
+    return std::nullopt;
+  if (state.changes_not_undone == 0)
+    return RollbackOutcome{message::kRolledBack, {}};
+  return RollbackOutcome{message::kRolledBackInPart, std::to_string(state.changes_not_undone)};
 }
 
 void FinishInterruptedRollback(const std::string& folder, Reporter& reporter) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "log/reporter.h"
@@ -18,6 +19,14 @@ std::string UndoJournalFolder();
 // Undoes the steps of the run's journal and removes it. state learns that the run was rolled back
 // and how many changes stayed.
 void RollBack(script::UndoJournal& journal, Reporter& reporter, script::RunState& state);
+
+// The line that ends the log of a run that was rolled back, with its argument; none for a run that
+// was not.
+struct RollbackOutcome {
+  MessageId line;
+  std::string argument;
+};
+std::optional<RollbackOutcome> OutcomeOfRollback(const script::RunState& state);
 
 // A journal left in folder by a run that was killed: its rollback is finished (and logged as such)
 // before anything else runs. Nothing when there is none.

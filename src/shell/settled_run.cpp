@@ -1,5 +1,7 @@
 #include "shell/settled_run.h"
 
+#include <optional>
+
 #include "log/status_catalogue.h"
 #include "shell/rollback.h"
 
@@ -16,14 +18,19 @@ Status RunAndSettle(const InstallationRun& run, logging::StatusReporter& reporte
   }
   if (result == status::kOk && !run.extract_only && run.state.final_status_word != 0)
     result = logging::MapFinalStatus(run.state.final_status_word);
-  if (run.undo != nullptr) {
-    if (result == status::kOk)
-      run.undo->Discard();
-    else
-      RollBack(*run.undo, reporter, run.state);
+  if (run.undo != nullptr && result == status::kOk) {
+    run.undo->Discard();
+  } else if (run.undo != nullptr) {
+    reporter.progress().SetBackwards(true);
+    RollBack(*run.undo, reporter, run.state);
+    reporter.progress().SetBackwards(false);
   }
-  if (result != status::kOk)
-    reporter.ShowStatusError(result, silent);
+  if (result != status::kOk) {
+    const std::optional<RollbackOutcome> rolled_back = OutcomeOfRollback(run.state);
+    reporter.ShowStatusError(
+        result, silent,
+        rolled_back ? reporter.MessageText(rolled_back->line, rolled_back->argument) : "");
+  }
   return result;
 }
 

@@ -182,3 +182,14 @@ expect_log 'Finishing the rollback of an update that was interrupted.'
 [ ! -e "$rollback_journal" ] || fail "the undo journal is left"
 expect_record 0 0
 done_scenario
+
+# Through the wizard: the copy page shows the rollback, and the error box says what it left.
+build_rollback_update rollback-wizard "$(step_line InstallFiles)"
+install_rollback_product
+rollback_before=$(rollback_state)
+wizard_run rollback-wizard ok 14 next_only /ROLLBACK /LOGFILE "$(winpath "$work/rollback-wizard.log")"
+wait_for 10 rollback_service_running
+expect_same_state
+expect_box 'The update was rolled back: the product is as it was before.'
+expect_record 14 0
+done_scenario

@@ -112,6 +112,16 @@ TEST_F(Reporting, ShowStatusErrorLogsOnceAndShowsUnlessSilent) {
   }
 }
 
+// What a rollback left is said below the status in the box; the log has it on a line of its own.
+TEST_F(Reporting, AnAfterwordGoesIntoTheBoxOnly) {
+  reporter_.ShowStatusError(42, false, "Put back.");
+  const std::string signature = "Unable to verify the ZIP File. Signature verification failed.";
+  EXPECT_EQ(boxes_.shown, std::vector<std::string>{"Sentrel Module Installer Notification|" +
+                                                   signature + "\r\n\r\nPut back."});
+  const std::vector<std::uint8_t> bytes = test_support::ReadFileBytes(log_.path());
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()).find("Put back."), std::string::npos);
+}
+
 TEST_F(Reporting, ABoxWithoutItsCaptionInTheLibraryIsCaptionedError) {
   messages_.texts.erase(message::kBoxCaption);
   reporter_.ShowStatusError(70, false);

@@ -86,6 +86,19 @@ void PrepareLogButton(const WizardRecord& record) {
                  bounds.bottom - bounds.top, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// One step forward for each progress text, past its end from the beginning again; while a failed
+// run is undone, one step back, before its beginning from the end again.
+void StepBar(HWND page, bool backwards) {
+  if (!backwards) {
+    ::SendDlgItemMessageA(page, kProgressBar, PBM_STEPIT, 0, 0);
+    return;
+  }
+  const auto position =
+      static_cast<int>(::SendDlgItemMessageA(page, kProgressBar, PBM_GETPOS, 0, 0));
+  ::SendDlgItemMessageA(page, kProgressBar, PBM_SETPOS,
+                        position > 0 ? position - 1 : kProgressSteps, 0);
+}
+
 // The system starts a thread with its stack aligned to 4 bytes; the code it runs keeps SSE values
 // on the stack, which need 16.
 __attribute__((force_align_arg_pointer)) DWORD WINAPI RunWorker(void* parameter) {
@@ -162,9 +175,9 @@ INT_PTR CALLBACK CopyPageProc(HWND page, UINT message, WPARAM wparam, LPARAM lpa
       return TRUE;
     case WM_TIMER:
       if (wparam == kProgressTimer) {
-        if (std::optional<std::string> text = record->run.reporter.progress().TakeChanged()) {
-          // Past its end the bar starts again from the beginning.
-          ::SendDlgItemMessageA(page, kProgressBar, PBM_STEPIT, 0, 0);
+        logging::ProgressText& progress = record->run.reporter.progress();
+        if (std::optional<std::string> text = progress.TakeChanged()) {
+          StepBar(page, progress.Backwards());
           ::SetDlgItemTextA(page, kProgressLabel, text->c_str());
         }
       }
