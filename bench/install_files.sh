@@ -11,6 +11,9 @@
 #     reports it for the process and its waited-for children); also against the floor of putting
 #     those bytes there, a plain program that copies the file in 64 KiB blocks (write_floor).
 #  5. An installer with nothing to do: its start to its exit, and its size.
+#  6. The update of 2. with /ROLLBACK: what its undo journal costs when it succeeds, and the
+#     rollback of the same update when it fails after its last file (the failed run less the
+#     successful one), each against the update without the switch.
 # The files are generated into build/bench/install-files on the first run and kept.
 #
 #   bench/install_files.sh [ROUNDS]     (default 5)
@@ -86,6 +89,16 @@ write_scripts() {
   done
   printf '[Main]\r\nSet dir="C:\\bench\\big"\r\nSetWorkDir dir,CREATE\r\n%s\r\n%s\r\n' \
     'SetBackupDir bk=Backup' 'File big.bin' >"$work/big/ORQSCRIP.OSC"
+  # The update of many that fails after its last file, in a section of its own so that the failure
+  # is the run's status.
+  mkdir -p "$work/rollback"
+  ln -f "$work/many"/*.dat "$work/rollback/"
+  {
+    printf '[Main]\r\nSet dir="C:\\bench\\many"\r\nCall Update\r\n\r\n[Update]\r\n'
+    printf 'SetWorkDir dir,CREATE\r\nSetBackupDir bk=Backup\r\nInstallFiles Files\r\n'
+    printf 'GetRegValue missing = HKLM\\SOFTWARE\\NoSuchKey, Value\r\n\r\n'
+    sed -n '/^\[Files\]/,$p' "$work/many/ORQSCRIP.OSC"
+  } >"$work/rollback/ORQSCRIP.OSC"
   mkdir -p "$work/empty"  # ends with success: a run that installs nothing reports status 43
   printf '[Main]\r\nSetFinalStatusFlag fs=0\r\n' >"$work/empty/ORQSCRIP.OSC"
 }
@@ -115,7 +128,7 @@ if [ ! -f "$work/generated-2" ]; then
   touch "$work/generated-2"
 fi
 write_scripts
-for name in many few big empty; do
+for name in many few big empty rollback; do
   "$omnipack" build --main "$work/$name" -o "$work/$name.exe" >/dev/null
 done
 for name in many few; do
@@ -137,14 +150,20 @@ field() {  # field NAME "name=value ..." -> value
 }
 winpath() { echo "Z:${1//\//\\}"; }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-# ours TARGET INSTALLER: one silent run of our installer, which installs into C:\bench\TARGET;
-# "seconds=... peak_kib=...". The run must exit with 0.
+# ours TARGET INSTALLER [SWITCH...]: one silent run of our installer, which installs into
+# C:\bench\TARGET; "seconds=... peak_kib=...". The run must exit with 0.
 ours() {
-  "$measure" 1 "$wine_run" "$2" /SILENT /LOGFILE "C:\\bench\\$1.log" || {
+  "$measure" 1 "$wine_run" "$2" /SILENT /LOGFILE "C:\\bench\\$1.log" "${@:3}" || {
     echo "bench: $2 failed; its log:" >&2
     tail -n 5 "$drive_c/bench/$1.log" >&2 || true
     exit 1
   }
+}
+# rolled_back INSTALLER: one silent run of ours with /ROLLBACK that fails with 14 and is rolled
+# back, installing into C:\bench\many.
+rolled_back() {
+  "$measure" 1 bash -c '"$1" "$2" /SILENT /ROLLBACK /LOGFILE "C:\bench\many.log"; [ $? = 14 ]' \
+    - "$wine_run" "$1" || { echo "bench: $1 was not rolled back" >&2; exit 1; }
 }
 # nsis TARGET INSTALLER: one silent run of an NSIS installer into C:\bench\TARGET.
 nsis() {
@@ -167,8 +186,8 @@ same_files() {
 # record FILE RUN: appends the run's seconds to FILE.
 record() { field seconds "$2" >>"$work/$1.s"; }
 
-for figure in many many-nsis update update-nsis few few-nsis big big-nsis big-floor empty \
-  empty-nsis; do
+for figure in many many-nsis update update-nsis update-journal update-failed few few-nsis big \
+  big-nsis big-floor empty empty-nsis; do
   : >"$work/$figure.s"
 done
 for round in $(seq 1 "$rounds"); do
@@ -183,6 +202,12 @@ for round in $(seq 1 "$rounds"); do
   fresh update-nsis "$work/many"
   record update-nsis "$(nsis update-nsis "$work/update-nsis.exe")"
   [ "$round" != 1 ] || same_files "$work/many" "$drive_c/bench/many/Backup"
+  fresh many "$work/many"
+  record update-journal "$(ours many "$work/many.exe" /ROLLBACK)"
+  fresh many "$work/many"
+  record update-failed "$(rolled_back "$work/rollback.exe")"
+  [ "$round" != 1 ] || [ ! -e "$drive_c/bench/many/Backup" ] ||
+    { echo "bench: the rollback left the Backup folder" >&2; exit 1; }
   fresh few
   record few "$(ours few "$work/few.exe")"
   fresh few-nsis
@@ -246,3 +271,12 @@ per_file() {
 }
 per_file "" ours
 per_file -nsis NSIS
+update=$(m update)
+journal=$(m update-journal)
+rollback=$(calc "\"%.2f\", $(m update-failed) - $journal")
+echo
+echo "== /ROLLBACK on the update of 2,000 files with backups (median of $rounds runs)"
+row measurement seconds update ratio
+row "the update with its undo journal" "$journal" "$update" "$(calc "\"%.2f\", $journal / $update")"
+row "its rollback after it failed at the end" "$rollback" "$update" \
+  "$(calc "\"%.2f\", $rollback / $update")"

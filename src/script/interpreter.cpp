@@ -49,6 +49,13 @@ void LogFailure(ScriptContext& context, const ScriptCommand& command, Status res
                                       std::to_string(result));
 }
 
+// A run that is rolled back when it fails names a command whose changes it cannot undo before the
+// command runs; false when that cannot be recorded.
+bool NamedIfNotUndone(ScriptContext& context, const ScriptCommand& command) {
+  return !CannotBeUndone(command.opcode) ||
+         RecordCannotUndo(context, std::string(KeywordOf(command.opcode)) + " " + command.argument);
+}
+
 }  // namespace
 
 Status RunThisPackage(ScriptContext& context) {
@@ -83,9 +90,7 @@ Status RunMain(ScriptContext& context) {
 }
 
 Status DispatchCommand(ScriptContext& context, const ScriptCommand& command) {
-  const Status result = !CannotBeUndone(command.opcode) ||
-                                RecordCannotUndo(context, std::string(KeywordOf(command.opcode)) +
-                                                              " " + command.argument)
+  const Status result = NamedIfNotUndone(context, command)
                             ? RunHandler(context, command)
                             : FailCommand(context, status::kUndoJournalFailed);
   if (result != status::kOk)
