@@ -8,6 +8,10 @@ every backup whole, the old version. Then the same update runs again to its end:
 must be new, and the backup folder must hold every old version, also of the files that the killed
 run had replaced. Prints the counts and exits 1 when any check failed.
 
+With ROLLBACK=1 the update runs with /ROLLBACK, and after every kill an installer that changes
+nothing runs with the switch instead of the rerun: it finishes the killed run's rollback, after
+which the product folder must hold exactly the files from before, each the old version.
+
 Used by bench/kill_runs.sh (which passes the tools) and, with few kills, by the end-to-end suite.
 """
 
@@ -25,6 +29,7 @@ SMALL = int(os.environ.get('SMALL_FILES', '200'))
 LARGE = int(os.environ.get('LARGE_FILES', '8'))
 LARGE_SIZE = int(os.environ.get('LARGE_SIZE', str(6 << 20)))
 SEED = int(os.environ.get('SEED', '20261211'))
+ROLLBACK = os.environ.get('ROLLBACK') == '1'
 wine_run, omnipack, work = sys.argv[1:4]
 
 
@@ -56,23 +61,32 @@ def make_versions(rng):
     return old, new
 
 
-def build_installer(new, product):
-    package = os.path.join(work, 'package')
-    shutil.rmtree(package, ignore_errors=True)
-    os.makedirs(package)
-    for name, data in new.items():
-        with open(os.path.join(package, name), 'wb') as out:
+def build_package(folder, files, lines, installer):
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    for name, data in files.items():
+        with open(os.path.join(folder, name), 'wb') as out:
             out.write(data)
+    with open(os.path.join(folder, 'ORQSCRIP.OSC'), 'wb') as out:
+        out.write('\r\n'.join(lines).encode() + b'\r\n')
+    subprocess.run([omnipack, 'build', '--main', folder, '-o', installer], check=True,
+                   stdout=subprocess.DEVNULL)
+    return installer
+
+
+def build_installer(new, product):
     names = sorted(new)
     # The large files among the small ones, so that kills land in both.
     lines = ['[Main]', 'Set dir="%s"' % winpath(product), 'SetWorkDir dir', 'SetBackupDir bk=Backup',
              'InstallFiles Files', '', '[Files]'] + ['File ' + n for n in names]
-    with open(os.path.join(package, 'ORQSCRIP.OSC'), 'wb') as out:
-        out.write('\r\n'.join(lines).encode() + b'\r\n')
-    installer = os.path.join(work, 'update.exe')
-    subprocess.run([omnipack, 'build', '--main', package, '-o', installer], check=True,
-                   stdout=subprocess.DEVNULL)
-    return installer
+    return build_package(os.path.join(work, 'package'), new, lines,
+                         os.path.join(work, 'update.exe'))
+
+
+def build_recovery():
+    """An installer that changes nothing and succeeds: with /ROLLBACK it finishes a rollback."""
+    return build_package(os.path.join(work, 'recovery'), {}, ['[Main]', 'SetFinalStatusFlag fs=0'],
+                         os.path.join(work, 'recovery.exe'))
 
 
 def reset_product(product, old):
@@ -100,7 +114,8 @@ def run_installer(installer, log, moment=None):
     """Runs the update; with a moment, kills it there. Returns the exit code (None when killed)."""
     if os.path.exists(log):
         os.remove(log)
-    process = subprocess.Popen([wine_run, installer, '/S', '/LOGFILE', winpath(log)],
+    switches = ['/S', '/LOGFILE', winpath(log)] + (['/ROLLBACK'] if ROLLBACK else [])
+    process = subprocess.Popen([wine_run, installer] + switches,
                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     if moment is None:
         return process.wait(timeout=600)
@@ -119,6 +134,22 @@ def run_installer(installer, log, moment=None):
     return None
 
 
+def check_rolled_back(k, recovery, log, product, old_digest):
+    """Runs the recovery after kill k; the number of files or names not as they were before."""
+    if run_installer(recovery, log) != 0:
+        print('  kill %d: the next run failed' % k)
+        return 1
+    names = set(os.listdir(product))
+    wrong = len(names ^ set(old_digest))
+    if wrong:
+        print('  kill %d: after the rollback these differ: %s' % (k, sorted(names ^ set(old_digest))))
+    for name in names & set(old_digest):
+        if digest(os.path.join(product, name)) != old_digest[name]:
+            wrong += 1
+            print('  kill %d: after the rollback %s is not the old version' % (k, name))
+    return wrong
+
+
 def main():
     rng = random.Random(SEED)
     os.makedirs(work, exist_ok=True)
@@ -129,6 +160,7 @@ def main():
     old_digest = {n: hashlib.sha1(d).digest() for n, d in old.items()}
     new_digest = {n: hashlib.sha1(d).digest() for n, d in new.items()}
     installer = build_installer(new, product)
+    recovery = build_recovery() if ROLLBACK else None
 
     # How long a whole run takes, for the random moments.
     reset_product(product, old)
@@ -139,7 +171,7 @@ def main():
     whole_run = time.monotonic() - start
 
     kills = files_checked = cut_files = cut_backups = finished_early = 0
-    stale_after_rerun = lost_backups = left_temporary = 0
+    stale_after_rerun = lost_backups = left_temporary = not_as_before = 0
     for k in range(KILLS):
         reset_product(product, old)
         choice = k % 3
@@ -165,6 +197,9 @@ def main():
                 cut_backups += 1
                 print('  kill %d: backup %s is not the old version' % (k, name))
         left_temporary += sum(1 for n in os.listdir(product) if n.lower().startswith('~op'))
+        if ROLLBACK:
+            not_as_before += check_rolled_back(k, recovery, log, product, old_digest)
+            continue
         if run_installer(installer, log) != 0:
             stale_after_rerun += 1
             print('  kill %d: the rerun failed' % k)
@@ -185,7 +220,11 @@ def main():
                                                         lost_backups))
     print('kill-runs: unfinished new files left beside the product files by the kills: %d'
           % left_temporary)
-    return 0 if kills > 0 and cut_files + cut_backups + stale_after_rerun + lost_backups == 0 else 1
+    if ROLLBACK:
+        print('kill-runs: after the next run finished the rollback: files or names not as before %d'
+              % not_as_before)
+    failures = cut_files + cut_backups + stale_after_rerun + lost_backups + not_as_before
+    return 0 if kills > 0 and failures == 0 else 1
 
 
 if __name__ == '__main__':

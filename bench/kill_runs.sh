@@ -5,6 +5,8 @@
 #
 #   bench/kill_runs.sh [KILLS]          (default 60)
 #   SMALL_FILES, LARGE_FILES, LARGE_SIZE, SEED   the update's files (200, 8, 6 MiB, fixed)
+#   ROLLBACK=1   run the update with /ROLLBACK: after each kill the next run rolls it back, and
+#                the product must be as it was
 #   DIST     staged tools: bin/omnipack (default: the test dist of the chosen Windows tree)
 # Installers in one Wine prefix exclude each other: run it when no other installer runs there.
 set -euo pipefail

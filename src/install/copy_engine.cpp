@@ -110,6 +110,8 @@ Status CopyToBackup(script::ScriptContext& context, const std::string& destinati
   AtomicFile to(backup);
   if (!to.IsOpen())
     return status::kBackupFailed;
+  if (!script::RecordForRollback(context, {std::string(script::undo_kind::kNoFile), {to.path()}}))
+    return status::kUndoJournalFailed;
   Status result = StreamCopy(from, to.file(), kBackupBlockSize);
   if (result != status::kOk)
     return result;
@@ -142,8 +144,14 @@ Status ReplaceFrom(script::ScriptContext& context, const std::string& destinatio
 
 }  // namespace
 
-Replacement::Replacement(const std::string& destination)
-    : destination_(destination), new_file_(destination) {}
+Replacement::Replacement(script::ScriptContext& context, const std::string& destination)
+    : destination_(destination), new_file_(destination) {
+  // A run killed before the new file takes the destination's name leaves it: its rollback
+  // removes it.
+  ready_ = new_file_.IsOpen() &&
+           script::RecordForRollback(context,
+                                     {std::string(script::undo_kind::kNoFile), {new_file_.path()}});
+}
 
 bool Replacement::OpenOld() {
   old_file_ = File::OpenExisting(destination_, OpenMode::kReadWriteShareRead);
@@ -245,7 +253,7 @@ Status CopyIntoPlace(script::ScriptContext& context, const std::string& destinat
     return status::kOk;
   if (!script::KeepForRollback(context, destination))
     return status::kUndoJournalFailed;
-  Replacement replacement(destination);
+  Replacement replacement(context, destination);
   if (!replacement.OpenOld() || !replacement.Ready())
     return LeaveForRestart(context);
   return ReplaceFrom(context, destination, replacement, from);
@@ -259,7 +267,7 @@ Status BackUpAndPlace(script::ScriptContext& context, const std::string& destina
   if (context.env.state.direct_copy_mode && !from.IsOpen())
     from = File::OpenExisting(source, OpenMode::kReadShareRead);
   if (context.env.state.direct_copy_mode && from.IsOpen()) {
-    Replacement replacement(destination);
+    Replacement replacement(context, destination);
     if (replacement.OpenOld() && replacement.Ready()) {
       if (const Status backed_up = replacement.BackUp(context); backed_up != status::kOk)
         return backed_up;

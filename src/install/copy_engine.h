@@ -19,11 +19,12 @@ namespace install {
 // there is one, held open for reading and writing (shared for reading) until it is replaced.
 class Replacement {
  public:
-  // Makes the new file beside destination; the old file is not looked at yet.
-  explicit Replacement(const std::string& destination);
+  // Makes the new file beside destination (in the run's undo journal, when it has one, as a file
+  // of the run); the old file is not looked at yet.
+  Replacement(script::ScriptContext& context, const std::string& destination);
 
   // False when no file can be made beside the destination: it cannot be replaced now.
-  bool Ready() const { return new_file_.IsOpen(); }
+  bool Ready() const { return ready_; }
   // The new content, written from its start by the caller; only when Ready().
   platform::File& content() { return new_file_.file(); }
   const std::string& content_path() const { return new_file_.path(); }
@@ -62,6 +63,7 @@ class Replacement {
   platform::File old_file_;
   bool replaces_ = false;  // a file of that name was there
   AtomicFile new_file_;
+  bool ready_ = false;
 };
 
 // Copies an existing destination into the backup directory under its file name, keeping its

@@ -106,7 +106,7 @@ std::optional<Status> DecodeIntoPlace(ScriptContext& context, const ScriptComman
   }
   if (!script::KeepForRollback(context, destination))
     return status::kUndoJournalFailed;
-  Replacement replacement(destination);
+  Replacement replacement(context, destination);
   if (!replacement.Ready())
     return std::nullopt;
   if (const Status decoded =
