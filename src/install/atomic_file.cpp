@@ -42,7 +42,8 @@ std::string PathBeside(const std::string& target, const std::string& name) {
 
 }  // namespace
 
-AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {
+AtomicFile::AtomicFile(std::string target, const NameHook& before_create)
+    : target_(std::move(target)) {
   for (unsigned attempt = 0; attempt < kNameAttempts && !file_.IsOpen(); ++attempt) {
     const std::string name = NextName();
     if (base::EqualsIgnoringCase(name, base::FileNameOf(target_)) ||
@@ -50,7 +51,7 @@ AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {
       continue;
     }
     path_ = PathBeside(target_, name);
-    if (path_.empty())
+    if (path_.empty() || (before_create && !before_create(path_)))
       break;
     file_ = platform::File::CreateNew(path_);
     // Only a name that is taken is worth another try.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -14,8 +15,12 @@ namespace install {
 // not committed.
 class AtomicFile {
  public:
-  // Creates the file, empty, in target's folder; IsOpen() is false when none can be made there.
-  explicit AtomicFile(std::string target);
+  // Hears the temporary name before a file of that name is made; false stops the making.
+  using NameHook = std::function<bool(const std::string& path)>;
+
+  // Creates the file, empty, in target's folder; IsOpen() is false when none can be made there,
+  // or when before_create refused its name.
+  explicit AtomicFile(std::string target, const NameHook& before_create = {});
   ~AtomicFile();
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;

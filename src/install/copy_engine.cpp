@@ -77,6 +77,12 @@ std::string BackupPathOf(const script::ScriptContext& context, const std::string
 // Puts a whole backup file at its path, over an earlier backup of that name, also one that is
 // read-only. It is not flushed: what the run has written survives the run being killed, and a
 // wait for the disk on every backup would double the cost of an update's many small files.
+// A new file of the run's, made under a temporary name, goes into the run's undo journal before it
+// is made: a run killed before the file takes its name leaves it, and the rollback removes it.
+AtomicFile::NameHook KeptForRollback(script::ScriptContext& context) {
+  return [&context](const std::string& path) { return script::KeepForRollback(context, path); };
+}
+
 bool CommitBackup(AtomicFile& file, const std::string& backup) {
   if (file.Commit(/*flush=*/false))
     return true;
@@ -107,11 +113,9 @@ Status CopyToBackup(script::ScriptContext& context, const std::string& destinati
   context.env.reporter.LogMessage(message::kBackingUp, backup);
   if (!from.IsOpen())
     return status::kBackupFailed;
-  AtomicFile to(backup);
+  AtomicFile to(backup, KeptForRollback(context));
   if (!to.IsOpen())
     return status::kBackupFailed;
-  if (!script::RecordForRollback(context, {std::string(script::undo_kind::kNoFile), {to.path()}}))
-    return status::kUndoJournalFailed;
   Status result = StreamCopy(from, to.file(), kBackupBlockSize);
   if (result != status::kOk)
     return result;
@@ -145,13 +149,7 @@ Status ReplaceFrom(script::ScriptContext& context, const std::string& destinatio
 }  // namespace
 
 Replacement::Replacement(script::ScriptContext& context, const std::string& destination)
-    : destination_(destination), new_file_(destination) {
-  // A run killed before the new file takes the destination's name leaves it: its rollback
-  // removes it.
-  ready_ = new_file_.IsOpen() &&
-           script::RecordForRollback(context,
-                                     {std::string(script::undo_kind::kNoFile), {new_file_.path()}});
-}
+    : destination_(destination), new_file_(destination, KeptForRollback(context)) {}
 
 bool Replacement::OpenOld() {
   old_file_ = File::OpenExisting(destination_, OpenMode::kReadWriteShareRead);

@@ -24,7 +24,7 @@ class Replacement {
   Replacement(script::ScriptContext& context, const std::string& destination);
 
   // False when no file can be made beside the destination: it cannot be replaced now.
-  bool Ready() const { return ready_; }
+  bool Ready() const { return new_file_.IsOpen(); }
   // The new content, written from its start by the caller; only when Ready().
   platform::File& content() { return new_file_.file(); }
   const std::string& content_path() const { return new_file_.path(); }
@@ -63,7 +63,6 @@ class Replacement {
   platform::File old_file_;
   bool replaces_ = false;  // a file of that name was there
   AtomicFile new_file_;
-  bool ready_ = false;
 };
 
 // Copies an existing destination into the backup directory under its file name, keeping its

@@ -182,6 +182,9 @@ std::vector<UndoStep> ReadUndoJournal(const std::string& folder) {
 }
 
 void RemoveUndoJournal(const std::string& folder) {
+  // The journal goes first: a run killed from here on leaves copies that no step names, never
+  // steps without their copies.
+  platform::RemoveFile(UndoJournalPath(folder));
   std::vector<std::string> files;
   platform::ListFolder(folder, [&](const platform::FolderEntry& entry) {
     if (!entry.is_folder)

@@ -92,7 +92,7 @@ std::string UndoJournalPath(const std::string& folder);
 // A last line without its line end was cut while it was written: its change was never made, and
 // it is left out.
 std::vector<UndoStep> ReadUndoJournal(const std::string& folder);
-// Removes the journal in folder and every file beside it, then the folder.
+// Removes the journal in folder, then every file beside it, then the folder.
 void RemoveUndoJournal(const std::string& folder);
 
 // One step as its line in the journal (without the line end), and back; none for a line that is
