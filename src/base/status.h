@@ -79,6 +79,11 @@ inline constexpr Status kNoWindowsDirectory = 47;
 inline constexpr Status kLatestDats = 49;
 inline constexpr Status kLatestEngine = 50;
 inline constexpr Status kBadCommandLine = 51;
+// A fault (a structured exception such as an access violation) that nothing handled ended a
+// plug-in's call or the thread that ran the script: the run ends at once.
+inline constexpr Status kFault = 52;
+// A plug-in's call had not returned when its time was up; the run stopped waiting for it.
+inline constexpr Status kPluginCallOverran = 53;
 // A registry command named a key that it refuses to change: a key of the system that a
 // DELETEREGKEY would delete, or a root key itself that a command would write into.
 inline constexpr Status kSystemRegistryKey = 54;

@@ -66,6 +66,12 @@ inline constexpr MessageId kSystemFolderRefused =
 inline constexpr MessageId kCommandFailed = 163;  // "Script command failed: %s"
 // The installer's own addition: WAITFORTIME asked for longer than the longest wait.
 inline constexpr MessageId kWaitCut = 164;  // "A wait of %s ms is cut to 5 minutes."
+// The installer's own additions: a plug-in's call that faulted (status 52, whose message is 165)
+// or did not return in time (status 53, message 166), named in the log as
+// "LoadPluginDLL(identifier) in C:\...\plxcore32.dll".
+inline constexpr MessageId kPluginCallFaulted = 167;  // "The plug-in call %s ended with a fault."
+inline constexpr MessageId kPluginCallOverran =
+    168;  // "The plug-in call %s did not return within 60 seconds."
 // The installer's own addition: SETINIFILEVALUE found the file but the system could not write it.
 inline constexpr MessageId kIniWriteFailed = 170;  // "The INI file %s could not be written."
 // The installer's own additions: a registry key it refuses to change (status 54, whose message

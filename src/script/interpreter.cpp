@@ -84,6 +84,9 @@ Status RunMain(ScriptContext& context) {
   MainOutcome outcome;
   for (const ScriptCommand& command : main->commands) {
     const Status result = DispatchCommand(context, command);
+    // After a fault the process is in no shape to go on changing the product.
+    if (result == status::kFault)
+      return result;
     outcome.Record(result, context.env.state.final_status_word);  // the word the command left
   }
   return outcome.Finish(context.env.state.final_status_word);

@@ -22,7 +22,8 @@ inline constexpr Status kRunawaySections = status::kLineTooLong;
 // Stop flags do not count here: the first non-zero status ends it and is the load status.
 Status RunThisPackage(ScriptContext& context);
 
-// Runs every command of "Main" whatever fails; their statuses and the final-status word make the
+// Runs every command of "Main" whatever fails, but for a fault (status::kFault), which ends Main
+// and is the run's status; otherwise the commands' statuses and the final-status word make the
 // run's status as MainOutcome says. status::kMainNotFound when the script has no "Main".
 Status RunMain(ScriptContext& context);
 

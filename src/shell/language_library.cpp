@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string_view>
 #include <utility>
 
 #include "base/path.h"
@@ -91,7 +92,7 @@ Status PrepareLanguageLibrary(const std::string& installer_path,
   return result;
 }
 
-std::string LibraryLoadFailureText(unsigned long error) {
+std::string LibraryLoadFailureText(unsigned long error, const std::string& library) {
   char* system_text = nullptr;
   const DWORD length = ::FormatMessageA(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -101,11 +102,18 @@ std::string LibraryLoadFailureText(unsigned long error) {
   if (length != 0)
     text.append(system_text, length);
   ::LocalFree(system_text);
+  // The system names the file as its first insert; the inserts are filled in here rather than by
+  // the system, which would read as many arguments as a text asks for.
+  constexpr std::string_view kFileInsert = "%1";
+  for (std::size_t at = text.find(kFileInsert); at != std::string::npos;
+       at = text.find(kFileInsert, at + library.size())) {
+    text.replace(at, kFileInsert.size(), library);
+  }
   return text;
 }
 
-void ReportLibraryLoadFailure(unsigned long error, bool silent) {
-  std::string text = LibraryLoadFailureText(error);
+void ReportLibraryLoadFailure(unsigned long error, const std::string& library, bool silent) {
+  std::string text = LibraryLoadFailureText(error, library);
   if (!silent) {
     ::MessageBoxA(nullptr, text.c_str(), "Error", MB_OK | MB_ICONINFORMATION);
     return;
@@ -115,8 +123,14 @@ void ReportLibraryLoadFailure(unsigned long error, bool silent) {
   logging::InstallLog().LogText(text);
 }
 
+void ReportLanguageSetFailure(Status unpacked, bool silent) {
+  ReportLibraryLoadFailure(
+      unpacked == status::kSignatureFailed ? ERROR_FILE_CORRUPT : ERROR_MOD_NOT_FOUND,
+      kDefaultLanguageLibrary, silent);
+}
+
 LoadedLanguageLibrary::LoadedLanguageLibrary(const std::string& folder, const std::string& name)
-    : module_(platform::LoadLibraryAt(LibraryPathIn(folder, name))) {
+    : path_(LibraryPathIn(folder, name)), module_(platform::LoadLibraryAt(path_)) {
   if (!module_.IsOpen())
     load_error_ = ::GetLastError();
 }

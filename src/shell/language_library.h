@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "base/path.h"
 #include "base/status.h"
 #include "log/message_source.h"
 #include "package/container.h"
@@ -28,12 +29,18 @@ Status PrepareLanguageLibrary(const std::string& installer_path,
                               std::string& language_folder, std::string& library_name);
 
 // The text of the box shown when the language library cannot be loaded: the default library's
-// name and the system's text for error.
-std::string LibraryLoadFailureText(unsigned long error);
+// name and the system's text for error, with library (the file name of the library that failed)
+// where the text names a file ("Bad EXE format for %1.").
+std::string LibraryLoadFailureText(unsigned long error, const std::string& library);
 
 // Shows that text in a box of the desktop, caption "Error", information icon, OK button, and
 // returns when the user has closed it; a silent run writes it to the early log file instead.
-void ReportLibraryLoadFailure(unsigned long error, bool silent);
+void ReportLibraryLoadFailure(unsigned long error, const std::string& library, bool silent);
+
+// Reports a language set that PrepareLanguageLibrary could not unpack whole (unpacked, its status)
+// as a library that cannot be loaded is reported: with the system's words for a damaged file when
+// the set is damaged (status::kSignatureFailed), for a library not found otherwise.
+void ReportLanguageSetFailure(Status unpacked, bool silent);
 
 // A language library loaded for its string table, dialog templates and bitmap; freed with the
 // object.
@@ -47,6 +54,8 @@ class LoadedLanguageLibrary final : public MessageSource {
   LoadedLanguageLibrary(const std::string& folder, const std::string& name);
 
   bool IsLoaded() const { return module_.IsOpen(); }
+  // The file name of the library loaded, or tried; empty when there was no folder to load from.
+  std::string FileName() const { return base::FileNameOf(path_); }
   // Why the library is not loaded: the system's error code (ERROR_MOD_NOT_FOUND without a folder);
   // 0 when it is loaded.
   unsigned long LoadError() const { return load_error_; }
@@ -56,6 +65,7 @@ class LoadedLanguageLibrary final : public MessageSource {
   std::string Message(MessageId id, std::size_t capacity) const override;
 
  private:
+  std::string path_;
   platform::ModuleHandle module_;
   unsigned long load_error_ = 0;
 };

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "base/path.h"
+#include "log/messages.h"
+#include "platform/com.h"
+#include "platform/guarded_call.h"
 #include "platform/win32/library_loading.h"
 #include "platform/win32/registry_key.h"
 #include "script/values.h"
@@ -28,6 +31,9 @@ constexpr DWORD kInstalledPathCapacity = 1024;
 // The plug-in's identifier reaches the agent as UTF-16 of at most this many characters, zero
 // included.
 constexpr int kWideCapacity = 260;
+// How long one call of the agent may take before the run stops waiting for it. The agent answers
+// within moments; a call that takes a minute is taken for one that never returns.
+constexpr unsigned long kPluginCallLimitMs = 60 * 1000;
 
 // The agent library's entry points: standard calls (WINAPI), undecorated names, one argument, the
 // plug-in's identifier as a zero-terminated UTF-16 text. Their result means nothing here.
@@ -51,33 +57,65 @@ std::optional<std::string> AgentLibraryPath(const char* key_path) {
   return path + kAgentLibrary;
 }
 
+// Calls the entry point export of the agent's library at path for the plug-in (wide, and plugin
+// as the script names it) on a guarded thread, which loads the library, makes the call and frees
+// the library: a call that never returns keeps its library loaded, and its own copy of the
+// identifier, for as long as it runs. status::kOk, also when the library or the entry point is
+// missing; kFault when the call faulted and kPluginCallOverran when it did not return within
+// kPluginCallLimitMs, each logged with the call; kNoMemory when no thread could be made for it.
+Status CallAgent(ScriptContext& context, const std::string& path, const char* export_name,
+                 const std::wstring& wide, const std::string& plugin) {
+  const platform::CallEnd end = platform::RunGuarded(
+      [path, export_name, wide] {
+        const platform::ComScope com;  // as the script's own thread has it
+        const platform::ModuleHandle library = platform::LoadLibraryAt(path);
+        if (const auto call = platform::FindFunction<PluginCall>(library.Get(), export_name))
+          call(wide.c_str());
+      },
+      kPluginCallLimitMs);
+  if (end == platform::CallEnd::kReturned)
+    return status::kOk;
+  if (end == platform::CallEnd::kNotRun)
+    return status::kNoMemory;
+  const bool faulted = end == platform::CallEnd::kFaulted;
+  context.env.reporter.LogMessage(
+      faulted ? message::kPluginCallFaulted : message::kPluginCallOverran,
+      std::string(export_name) + "(" + plugin + ") in " + path);
+  return faulted ? status::kFault : status::kPluginCallOverran;
+}
+
 // Hands the plug-in to the agent at every location that has its library, through the entry point
-// export. Always succeeds: a location without key, value, library or entry point is skipped.
-Status CallAgents(const ScriptCommand& command, const char* export_name) {
+// export; a location without key, value, library or entry point is skipped. A call that faults or
+// does not return in time fails the command with its status (CallAgent), and no location after it
+// is called.
+Status CallAgents(ScriptContext& context, const ScriptCommand& command, const char* export_name) {
   std::string plugin = command.argument;
   script::TrimBlanks(plugin);
-  wchar_t wide[kWideCapacity];
-  if (::MultiByteToWideChar(CP_ACP, 0, plugin.c_str(), -1, wide, kWideCapacity) == 0)
+  wchar_t converted[kWideCapacity];
+  const int length = ::MultiByteToWideChar(CP_ACP, 0, plugin.c_str(), -1, converted, kWideCapacity);
+  if (length == 0)
     return status::kOk;
+  const std::wstring wide(converted, static_cast<std::size_t>(length - 1));
   for (const char* key_path : kAgentKeys) {
     const std::optional<std::string> path = AgentLibraryPath(key_path);
     if (!path)
       continue;
-    const platform::ModuleHandle library = platform::LoadLibraryAt(*path);
-    if (const auto call = platform::FindFunction<PluginCall>(library.Get(), export_name))
-      call(wide);
+    if (const Status called = CallAgent(context, *path, export_name, wide, plugin);
+        called != status::kOk) {
+      return script::FailCommand(context, called);
+    }
   }
   return status::kOk;
 }
 
 // LOADPLUGIN identifier.
-Status LoadPlugin(ScriptContext&, const ScriptCommand& command) {
-  return CallAgents(command, "LoadPluginDLL");
+Status LoadPlugin(ScriptContext& context, const ScriptCommand& command) {
+  return CallAgents(context, command, "LoadPluginDLL");
 }
 
 // UNLOADPLUGIN identifier.
-Status UnloadPlugin(ScriptContext&, const ScriptCommand& command) {
-  return CallAgents(command, "UnloadPluginDLL");
+Status UnloadPlugin(ScriptContext& context, const ScriptCommand& command) {
+  return CallAgents(context, command, "UnloadPluginDLL");
 }
 
 constexpr std::array<script::HandlerEntry, 2> kHandlers = {{

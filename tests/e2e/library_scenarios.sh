@@ -83,8 +83,8 @@ done_scenario
 
 # A language set that is not unpacked leaves no folder to load the library from: nothing is
 # loaded in its place, from beside the installer or from the current folder, and the run ends with
-# 67, silently: the early log file in the current folder says why. Rows: scenario, folder of the
-# planted libraries, current folder.
+# 42 (the set is damaged), silently: the early log file in the current folder says why. Rows:
+# scenario, folder of the planted libraries, current folder.
 no_language_rows=(
   "planted/no-language|$beside|$work"
   "planted-cwd/start/no-language|$work/planted-cwd/current|$work/planted-cwd/current"
@@ -94,7 +94,7 @@ for row in "${no_language_rows[@]}"; do
   build "$scenario" minimal
   damage_language_set "$work/$scenario.exe"
   rm -f "$current/install.log"
-  cwd=$current run_planted "$folder" "$scenario" ok 67 /S \
+  cwd=$current run_planted "$folder" "$scenario" ok 42 /S \
     /LOGFILE "$(winpath "$work/$scenario.log")"
   expect_no_box
   cut -f6 "$current/install.log" 2>/dev/null | grep -q "^OPStbRes.dll:  ." ||

@@ -24,13 +24,47 @@ expect_log "Zip file extraction is failed."
 [ ! -s "$work/inflated-out/data.txt" ] || fail "data.txt written: $(stat -c %s "$work/inflated-out/data.txt") bytes"
 done_scenario
 
-# A language library cut to half of its stream is not loaded half; the language folder goes.
-damaged damaged-language lang OPStbRes.dll cut
-run damaged-language ok 67 /E "$(winpath "$work/damaged-language-out")" \
-  /LOGFILE "$(winpath "$work/damaged-language.log")"
-expect_box "Error	OPStbRes.dll:  "
-expect_no_record
-done_scenario
+# The language set as the entry finds it. A set damaged in any of its libraries (its stream cut,
+# or stating 4 GiB) ends the run with 42 whichever library the locale picks, before anything is
+# changed: no library is loaded, no log written, nothing extracted, no record made. A library that
+# unpacks whole but is no library (a text under its name) fails to load: 67, and the system's
+# words name it. What is said goes into a box, or in a silent run into the early log file of the
+# current folder. Rows: scenario, library, damage (cut, inflate or text), locale, switch, exit
+# code, what is said.
+language_set_rows=(
+  "damaged-language|OPStbRes.dll|cut||/E|42|OPStbRes.dll:  File or directory corrupt."
+  "damaged-second-language|OPStbResDEU.dll|cut||/S|42|OPStbRes.dll:  File or directory corrupt."
+  "damaged-language-german|OPStbRes.dll|inflate|de_DE.UTF-8|/S|42|OPStbRes.dll:  Datei oder Verzeichnis beschädigt."
+  "damaged-german-language|OPStbResDEU.dll|cut|de_DE.UTF-8|/S|42|OPStbRes.dll:  Datei oder Verzeichnis beschädigt."
+  "not-a-library|OPStbRes.dll|text||/S|67|OPStbRes.dll:  Bad EXE format for OPStbRes.dll."
+  "not-a-german-library|OPStbResDEU.dll|text|de_DE.UTF-8|/S|67|OPStbRes.dll:  Fehlerhaftes EXE-Format für OPStbResDEU.dll."
+)
+for row in "${language_set_rows[@]}"; do
+  IFS='|' read -r scenario library damage row_locale switch expected said <<<"$row"
+  if [ "$damage" = text ]; then
+    rm -rf "$work/lang-$scenario" && cp -r "$test_dist/win32/lang" "$work/lang-$scenario"
+    printf 'not a library\r\n' >"$work/lang-$scenario/$library"
+    build "$scenario" minimal --lang "$work/lang-$scenario"
+  else
+    damaged "$scenario" lang "$library" "$damage"
+  fi
+  rm -f "$work/install.log"
+  target="$work/$scenario-out"
+  if [ "$switch" = /E ]; then
+    locale=$row_locale run "$scenario" ok "$expected" /E "$(winpath "$target")" \
+      /LOGFILE "$(winpath "$work/$scenario.log")"
+    expect_box "Error	$said"
+    [ ! -e "$target" ] || fail "the target folder was made"
+  else
+    locale=$row_locale run "$scenario" ok "$expected" /S /LOGFILE "$(winpath "$work/$scenario.log")"
+    expect_no_box
+    iconv -f CP1252 -t UTF-8 "$work/install.log" 2>/dev/null | cut -f6 | tr -d '\r' |
+      grep -qxF -- "$said" || fail "no early log line '$said'"
+  fi
+  [ ! -e "$work/$scenario.log" ] || fail "the log named by /LOGFILE was written"
+  expect_no_record
+  done_scenario
+done
 
 # Entries named "a" and "ab" are unpacked through scratch files inside the target folder: the files
 # "outmp" and "outtmp" beside it stay as they are.

@@ -24,6 +24,7 @@ source "$here/check_scenarios.sh"
 source "$here/library_scenarios.sh"
 source "$here/wizard_scenarios.sh"
 source "$here/running_product_scenarios.sh"
+source "$here/plugin_scenarios.sh"
 source "$here/rollback_scenarios.sh"
 
 # A failed check outside a scenario fails the suite too.

@@ -83,15 +83,16 @@ PY
   done
 done
 
-# A language set that fails its signature is not unpacked: no library, the system's words in a box.
+# A language set that fails its signature is damaged and not unpacked: no library, and the run ends
+# with 42, the system's words in the early log file (a box unless silent).
 build no-language minimal
 damage_language_set "$work/no-language.exe"
 rm -f "$work/install.log"
-run no-language ok 67 /S /LOGFILE "$(winpath "$work/no-language.log")"
+run no-language ok 42 /S /LOGFILE "$(winpath "$work/no-language.log")"
 expect_no_box
 [ ! -f "$log" ] || fail "the log named by /LOGFILE was written"
 log="$work/install.log"
-cut -f6 "$log" 2>/dev/null | grep -q "^OPStbRes.dll:  ." || fail "no early log line for the library"
+expect_log "OPStbRes.dll:  File or directory corrupt."
 expect_no_record
 done_scenario
 

@@ -14,11 +14,12 @@ namespace {
 using logging::StatusMessageId;
 
 TEST(StatusCatalogue, EveryCodeFindsItsMessageAndOthersNone) {
-  // Codes 1 to 35 take message code + 17; these are the rest of the 59 rows.
+  // Codes 1 to 35 take message code + 17; these are the rest of the 61 rows.
   const std::map<Status, MessageId> others = {
-      {36, 62},  {37, 63},  {38, 68},  {39, 69},  {40, 70},  {41, 67},  {42, 72},  {43, 79},
-      {44, 82},  {45, 86},  {46, 95},  {47, 96},  {48, 98},  {49, 104}, {50, 105}, {51, 108},
-      {54, 175}, {55, 180}, {58, 118}, {60, 121}, {63, 140}, {64, 141}, {65, 142}, {66, 143},
+      {36, 62},  {37, 63},  {38, 68},  {39, 69},  {40, 70},  {41, 67},  {42, 72},
+      {43, 79},  {44, 82},  {45, 86},  {46, 95},  {47, 96},  {48, 98},  {49, 104},
+      {50, 105}, {51, 108}, {52, 165}, {53, 166}, {54, 175}, {55, 180}, {58, 118},
+      {60, 121}, {63, 140}, {64, 141}, {65, 142}, {66, 143},
   };
   for (Status code = -5; code <= 300; ++code) {
     std::optional<MessageId> expected;
@@ -34,8 +35,8 @@ TEST(StatusCatalogue, EveryCodeFindsItsMessageAndOthersNone) {
   std::set<Status> codes;
   for (const logging::StatusRow& row : logging::StatusCatalogue())
     codes.insert(row.status);
-  EXPECT_EQ(logging::StatusCatalogue().size(), 59u);
-  EXPECT_EQ(codes.size(), 59u);
+  EXPECT_EQ(logging::StatusCatalogue().size(), 61u);
+  EXPECT_EQ(codes.size(), 61u);
 }
 
 TEST(StatusCatalogue, FinalStatusWordMapsToItsRunStatus) {

@@ -65,6 +65,7 @@ TEST_F(UndoJournalTest, KeepsEachFileOnceAsItWasBeforeTheFirstChange) {
   other_spelling.back() = 'L';
   ASSERT_TRUE(journal.KeepFile(other_spelling));
   ASSERT_TRUE(journal.Record({Kind(undo_kind::kStoppedService), {"ZENTORA"}}));
+  journal.Close();  // as the rollback does before it reads the journal
 
   const std::vector<UndoStep> steps = script::ReadUndoJournal(folder_);
   ASSERT_EQ(steps.size(), 3u);
@@ -85,6 +86,7 @@ TEST_F(UndoJournalTest, FoldersToBeMadeAreRecordedOutermostFirst) {
   script::UndoJournal journal(folder_);
   ASSERT_TRUE(journal.KeepFolders(scratch_ / "a\\b\\c\\"));
   ASSERT_TRUE(journal.KeepFolders(scratch_.path()));  // there already: nothing to record
+  journal.Close();
   const std::string a = scratch_ / "a";
   EXPECT_EQ(script::ReadUndoJournal(folder_),
             (std::vector<UndoStep>{{Kind(undo_kind::kNoFolder), {a}},

@@ -207,6 +207,8 @@ std::vector<MessageId> MessageIdsInUse() {
       message::kFolderDeleteFailed,
       message::kSectionsNestedTooDeep,
       message::kWaitCut,
+      message::kPluginCallFaulted,
+      message::kPluginCallOverran,
       message::kIniWriteFailed,
       message::kSystemRegistryKeyRefused,
       message::kRootKeyWriteRefused,
@@ -285,27 +287,59 @@ TEST(LoadedLanguageLibraryTest, FreesTheLibraryWithTheObject) {
 // A language folder holding some of the libraries: the chosen one is loaded when it is there, the
 // default one otherwise. Without a folder nothing is loaded, though the libraries lie in the
 // current folder, where a search by name would find them; a failure is reported under the
-// default name with the system's words.
+// default name with the system's words, which name the library that failed where they name a
+// file ("Bad EXE format for %1." for a file that is no library).
 TEST(LoadedLanguageLibraryTest, TakesTheChosenOrTheDefaultLibraryOfItsFolderOnly) {
   const struct {
     const char* what;
     std::vector<std::string> in_folder;
+    const char* not_a_library;  // a text under a library's name in the folder; "" for none
     bool folder_given;
     const char* chosen;
     const char* update_succeeded;  // that message of the library loaded; "" when none is
+    const char* file_name;         // of the library loaded or tried
+    unsigned long load_error;
   } cases[] = {
       {"chosen",
        {"OPStbRes.dll", "OPStbResDEU.dll"},
+       "",
        true,
        "OPStbResDEU.dll",
-       "Die Aktualisierung war erfolgreich."},
+       "Die Aktualisierung war erfolgreich.",
+       "OPStbResDEU.dll",
+       0},
       {"not carried",
        {"OPStbRes.dll", "OPStbResDEU.dll"},
+       "",
        true,
        "OPStbResFRA.dll",
-       "Update process is successful."},
-      {"neither", {"OPStbResDEU.dll"}, true, "OPStbResFRA.dll", ""},
-      {"no folder", {"OPStbRes.dll", "OPStbResDEU.dll"}, false, "OPStbRes.dll", ""},
+       "Update process is successful.",
+       "OPStbRes.dll",
+       0},
+      {"neither",
+       {"OPStbResDEU.dll"},
+       "",
+       true,
+       "OPStbResFRA.dll",
+       "",
+       "OPStbRes.dll",
+       ERROR_MOD_NOT_FOUND},
+      {"no folder",
+       {"OPStbRes.dll", "OPStbResDEU.dll"},
+       "",
+       false,
+       "OPStbRes.dll",
+       "",
+       "",
+       ERROR_MOD_NOT_FOUND},
+      {"not a library",
+       {"OPStbRes.dll"},
+       "OPStbResDEU.dll",
+       true,
+       "OPStbResDEU.dll",
+       "",
+       "OPStbResDEU.dll",
+       ERROR_BAD_EXE_FORMAT},
   };
   for (const auto& row : cases) {
     SCOPED_TRACE(row.what);
@@ -314,23 +348,31 @@ TEST(LoadedLanguageLibraryTest, TakesTheChosenOrTheDefaultLibraryOfItsFolderOnly
       ASSERT_TRUE(
           ::CopyFileA((BuiltFolder() + "\\" + name).c_str(), (folder / name).c_str(), TRUE));
     }
+    if (*row.not_a_library != '\0') {
+      ASSERT_TRUE(test_support::WriteFileBytes(folder / row.not_a_library,
+                                               Bytes{'n', 'o', ' ', 'l', 'i', 'b', '\r', '\n'}));
+    }
     const test_support::CurrentFolder inside(folder.path());
 
     const LoadedLanguageLibrary library(row.folder_given ? folder.path() : "", row.chosen);
     const bool loaded = *row.update_succeeded != '\0';
     EXPECT_EQ(library.IsLoaded(), loaded);
     EXPECT_EQ(library.Message(message::kUpdateSucceeded, kCapacity), row.update_succeeded);
-    if (loaded) {
-      EXPECT_EQ(library.LoadError(), 0u);
-    } else {
-      EXPECT_EQ(library.LoadError(), static_cast<unsigned long>(ERROR_MOD_NOT_FOUND));
-      const std::string text = shell::LibraryLoadFailureText(library.LoadError());
+    EXPECT_EQ(library.FileName(), row.file_name);
+    EXPECT_EQ(library.LoadError(), row.load_error);
+    if (!loaded) {
+      const std::string text = shell::LibraryLoadFailureText(library.LoadError(), row.file_name);
       const std::string prefix = "OPStbRes.dll:  ";
       ASSERT_GT(text.size(), prefix.size());
       EXPECT_EQ(text.substr(0, prefix.size()), prefix);
       EXPECT_NE(text[prefix.size()], ' ');
+      EXPECT_EQ(text.find("%1"), std::string::npos) << text;
     }
   }
+  // Every insert of the file is filled in, with a name that holds one itself.
+  const std::string named = shell::LibraryLoadFailureText(ERROR_BAD_EXE_FORMAT, "%1.dll");
+  EXPECT_NE(named.find(" %1.dll"), std::string::npos) << named;
+  EXPECT_EQ(named.find("%1", named.find("%1.dll") + 1), std::string::npos) << named;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // LOADPLUGIN and UNLOADPLUGIN against copies of the agent's library (tests/helpers/
 // plugin_agent.cpp, built as plxcore32.dll), installed at the agent's three locations in the
-// registry. Each copy records its calls, in UTF-16, in plxcore32.dll.calls beside itself.
+// registry. Each copy records its calls, in UTF-16, in plxcore32.dll.calls beside itself, and
+// faults when it is handed the identifier "fault".
 
 #include <windows.h>
 
@@ -12,14 +13,17 @@
 #include <vector>
 
 #include "command_test.h"
+#include "log/messages.h"
 #include "saved_registry.h"
 #include "script/command_table.h"
+#include "script_runner.h"
 #include "test_process.h"
 #include "test_support.h"
 
 namespace {
 
 namespace opcode = script::opcode;
+using test_support::Crlf;
 using test_support::HelperPath;
 using test_support::RegistryTree;
 using test_support::SavedRegistryKey;
@@ -60,6 +64,15 @@ class PluginCommands : public test_support::CommandTest {
           Sz(agent == Agent::kLibraryPathWithSeparator ? folder.path() + "\\" : folder.path());
     }
     ASSERT_TRUE(test_support::WriteRegistryTree(HKEY_LOCAL_MACHINE, kAgentKeys[i], tree));
+  }
+
+  // Sets up all three locations with the library, each in a folder of its own.
+  void InstallEverywhere(const std::array<ScratchFolder, 3>& folders) {
+    ASSERT_TRUE(test_support::RemoveRegistryTree(HKEY_LOCAL_MACHINE, "SOFTWARE\\Torvane Partners"));
+    ASSERT_TRUE(
+        test_support::RemoveRegistryTree(HKEY_LOCAL_MACHINE, "SOFTWARE\\Velkor\\Stewardry"));
+    for (std::size_t i = 0; i < kAgentKeys.size(); ++i)
+      Install(i, Agent::kLibrary, folders[i]);
   }
 
   SavedRegistryKey saved_partners_{HKEY_LOCAL_MACHINE, "SOFTWARE\\Torvane Partners"};
@@ -110,6 +123,34 @@ TEST_F(PluginCommands, EveryLocationWithTheLibraryIsCalledOnce) {
                 c.called[i] ? Utf16(entry + L"\t{5B1F} Plug-in 7\n") : std::vector<std::uint8_t>{});
     }
   }
+}
+
+// A call that faults ends its own thread only: the command fails with 52 and the log names the
+// call, no location after it is called, and nothing of Main after it runs.
+TEST_F(PluginCommands, AFaultingCallFailsTheCommandAndEndsMain) {
+  ASSERT_TRUE(saved_partners_.Ready() && saved_vendor_.Ready());
+  const std::array<ScratchFolder, 3> folders;
+  InstallEverywhere(folders);
+
+  EXPECT_EQ(Run(opcode::kUnloadPlugin, " fault "), status::kFault);
+  EXPECT_TRUE(Stopped());
+  EXPECT_EQ(test_support::ReadFileBytes(folders[0] / "plxcore32.dll.calls"),
+            Utf16(L"UnloadPluginDLL\tfault\n"));
+  for (std::size_t i = 1; i < folders.size(); ++i)
+    EXPECT_EQ(test_support::ReadFileBytes(folders[i] / "plxcore32.dll.calls"),
+              std::vector<std::uint8_t>{})
+        << i;
+  using Report = test_support::RecordingReporter::Report;
+  EXPECT_EQ(reporter.ReportsOf(message::kPluginCallFaulted),
+            (std::vector<Report>{
+                {Report::kLog, message::kPluginCallFaulted,
+                 "UnloadPluginDLL(fault) in " + folders[0].path() + "\\plxcore32.dll"}}));
+
+  test_support::ScriptRunner runner;
+  EXPECT_EQ(runner.Run(Crlf("[Main]\nSet before=1\nLoadPlugin fault\nSet after=1\n")),
+            status::kFault);
+  EXPECT_EQ(runner.Variable("before"), "1");
+  EXPECT_EQ(runner.Variable("after"), std::nullopt);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "shell/run/run_installation.h"
 
+#include <new>
 #include <string_view>
 #include <utility>
 
@@ -11,8 +12,10 @@
 #include "package/temp_folder.h"
 #include "platform/com.h"
 #include "platform/filesystem.h"
+#include "platform/guarded_call.h"
 #include "script/interpreter.h"
 #include "script/script_loader.h"
+#include "shell/run/bad_alloc_readiness.h"
 #include "shell/run/command_handlers.h"
 
 namespace shell {
@@ -83,18 +86,44 @@ Status RunFromInstaller(const InstallationRun& run, platform::File installer,
   return RunScript(run, set, package_folder);
 }
 
+Status OpenAndRun(const InstallationRun& run, std::string& package_folder) {
+  platform::File installer =
+      platform::File::OpenExisting(run.installer_path, platform::OpenMode::kReadShareRead);
+  if (!installer.IsOpen())
+    return status::kInstallerOpenFailed;
+  run.reporter.ReportProgress(message::kExtractingFromStub, run.installer_path);
+  run.reporter.LogMessage(message::kExtractingFromStub, run.installer_path);
+  return RunFromInstaller(run, std::move(installer), package_folder);
+}
+
+// The run, from opening the installer on, on a guarded thread (platform/guarded_call.h): a fault
+// anywhere in it, in a command or in a library a command called, ends that thread and the run with
+// kFault, and memory exhaustion that no command took as its own failure ends the run with
+// kNoMemory. Either way the thread waiting here goes on to the end of the run; after memory ran
+// out, with what the run held (its set's buffer, its script) given back as the run unwound.
+Status RunGuardedFromInstaller(const InstallationRun& run, std::string& package_folder) {
+  Status result = status::kOk;
+  const platform::CallEnd end = platform::RunGuarded(
+      [&run, &package_folder, &result] {
+        ReadyThreadForBadAlloc();
+        try {
+          result = OpenAndRun(run, package_folder);
+        } catch (const std::bad_alloc&) {
+          result = status::kNoMemory;
+        }
+      },
+      platform::kNoTimeLimit);
+  if (end == platform::CallEnd::kFaulted)
+    return status::kFault;
+  // Without a time limit the run is never left behind: it returned, or no thread could be made.
+  return end == platform::CallEnd::kReturned ? result : status::kNoMemory;
+}
+
 }  // namespace
 
 Status RunInstallation(const InstallationRun& run) {
   std::string package_folder;
-  Status result = status::kInstallerOpenFailed;
-  platform::File installer =
-      platform::File::OpenExisting(run.installer_path, platform::OpenMode::kReadShareRead);
-  if (installer.IsOpen()) {
-    run.reporter.ReportProgress(message::kExtractingFromStub, run.installer_path);
-    run.reporter.LogMessage(message::kExtractingFromStub, run.installer_path);
-    result = RunFromInstaller(run, std::move(installer), package_folder);
-  }
+  const Status result = RunGuardedFromInstaller(run, package_folder);
 
   run.reporter.ReportProgress(message::kRemovingTemporary, {});
   if (!package_folder.empty()) {

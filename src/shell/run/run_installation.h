@@ -25,7 +25,8 @@ struct InstallationRun {
 
 // Reads the main set in place inside the installer, verifies its signature and either runs its
 // install script or, in extract-only mode, unpacks every file. Removes its temporary folder and
-// returns the run status code.
+// returns the run status code: also status::kFault when a fault ended the run, kNoMemory when
+// memory ran out, and in both cases the temporary folder is removed all the same.
 Status RunInstallation(const InstallationRun& run);
 
 }  // namespace shell
