@@ -1,6 +1,7 @@
 #include "shell/rollback.h"
 
-#include <cstddef>
+#include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -42,7 +43,7 @@ UndoResult Undo(const UndoStep& step, std::string& what) {
   what = step.fields.empty() ? step.kind : step.fields[0];
   if (step.kind == undo_kind::kStoppedService && !step.fields.empty())
     return system_commands::StartStoppedService(what);
-  return UndoResult::kFailed;  // a change that cannot be undone, or a step of no known kind
+  return UndoResult::kFailed;  // a step of no known kind
 }
 
 // Undoes the steps last first and removes the journal; the number of changes that stayed.
