@@ -86,11 +86,14 @@ fuzz_counts() {
 # The end-to-end suite closes with its own counts.
 e2e_counts() {
   local line
-  line=$(grep -E '^end-to-end scenarios: [0-9]+ ok, [0-9]+ failed$' "$1/output.txt" | tail -n 1)
+  line=$(grep -E '^end-to-end scenarios: [0-9]+ ok, [0-9]+ failed, [0-9]+ skipped$' \
+    "$1/output.txt" | tail -n 1)
   if [ -z "$line" ]; then
     echo "0 1 0"
   else
-    sed -E 's/^[^0-9]*([0-9]+) ok, ([0-9]+) failed$/\1 \2 0/' <<<"$line"
+    # Each skipped scenario is listed with its reason, as the other suites' skipped tests are.
+    grep -E '^skip ' "$1/output.txt" >&2 || true
+    sed -E 's/^[^0-9]*([0-9]+) ok, ([0-9]+) failed, ([0-9]+) skipped$/\1 \2 \3/' <<<"$line"
   fi
 }
 

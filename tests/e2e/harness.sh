@@ -104,8 +104,13 @@ expect_record() {  # expect_record COMPLETION REBOOT
 expect_no_record() {
   [ -z "$(record_value CompletionSuccess)" ] || fail "a completion record was written"
 }
-# Each scenario ends with done_scenario, which counts it.
-scenarios_ok=0 scenarios_failed=0
+# Each scenario ends with done_scenario, which counts it, or with skip_scenario REASON where this
+# machine cannot run it.
+scenarios_ok=0 scenarios_failed=0 scenarios_skipped=0
+skip_scenario() {
+  echo "skip $name: $1"
+  scenarios_skipped=$((scenarios_skipped + 1))
+}
 done_scenario() {
   if [ "$ok" = 1 ]; then
     echo "ok   $name (exit $code)"

@@ -29,6 +29,13 @@ plugin_rows=(
 )
 for row in "${plugin_rows[@]}"; do
   IFS='|' read -r scenario plugin expected line after <<<"$row"
+  # A 64-bit process has far more address space than the machine has memory: taking all of it
+  # brings down the system's memory, not the process's. The shipped installer is 32-bit.
+  if [ "$plugin" = "take all memory" ] && [ "$windows_arch" = x86_64 ]; then
+    name=$scenario
+    skip_scenario "only a 32-bit installer's address space can be taken whole"
+    continue
+  fi
   folder="$work/package-$scenario"
   rm -rf "$folder" && mkdir -p "$folder"
   printf '%s\r\n' "${script_lines[@]/@PLUGIN@/$plugin}" >"$folder/ORQSCRIP.OSC"

@@ -29,5 +29,5 @@ source "$here/rollback_scenarios.sh"
 
 # A failed check outside a scenario fails the suite too.
 [ "$failures" = 0 ] || [ "$scenarios_failed" -gt 0 ] || scenarios_failed=1
-echo "end-to-end scenarios: $scenarios_ok ok, $scenarios_failed failed"
+echo "end-to-end scenarios: $scenarios_ok ok, $scenarios_failed failed, $scenarios_skipped skipped"
 [ "$failures" = 0 ] || { echo "$failures end-to-end check(s) failed"; exit 1; }
