@@ -10,7 +10,10 @@ run had replaced. Prints the counts and exits 1 when any check failed.
 
 With ROLLBACK=1 the update runs with /ROLLBACK, and after every kill an installer that changes
 nothing runs with the switch instead of the rerun: it finishes the killed run's rollback, after
-which the product folder must hold exactly the files from before, each the old version.
+which the product folder must hold exactly the files from before, each the old version. A run
+killed after its update had succeeded has removed its undo journal (JOURNAL, the journal's path on
+this side): nothing is rolled back, and every file must be new; so must it be, wholly old, for a
+run killed before its first change.
 
 Used by bench/kill_runs.sh (which passes the tools) and, with few kills, by the end-to-end suite.
 """
@@ -30,6 +33,7 @@ LARGE = int(os.environ.get('LARGE_FILES', '8'))
 LARGE_SIZE = int(os.environ.get('LARGE_SIZE', str(6 << 20)))
 SEED = int(os.environ.get('SEED', '20261211'))
 ROLLBACK = os.environ.get('ROLLBACK') == '1'
+JOURNAL = os.environ.get('JOURNAL', '')
 wine_run, omnipack, work = sys.argv[1:4]
 
 
@@ -134,20 +138,32 @@ def run_installer(installer, log, moment=None):
     return None
 
 
-def check_rolled_back(k, recovery, log, product, old_digest):
-    """Runs the recovery after kill k; the number of files or names not as they were before."""
+def differences(product, expected, ignored=()):
+    """What in product is not as expected: names missing or added, files of another version."""
+    names = set(n for n in os.listdir(product) if n not in ignored)
+    wrong = ['%s is there or missing' % n for n in sorted(names ^ set(expected))]
+    wrong += ['%s is not the version it must be' % n for n in sorted(names & set(expected))
+              if digest(os.path.join(product, n)) != expected[n]]
+    return wrong
+
+
+def check_rolled_back(k, recovery, log, product, old_digest, new_digest):
+    """Runs the recovery after kill k; the number of files or names not as they must be. With the
+    killed run's journal there, the product must be as before the update after the recovery;
+    without it the run had changed nothing yet or had succeeded, and the product must be wholly
+    the old version or wholly the new one."""
+    journal_left = os.path.exists(JOURNAL)
     if run_installer(recovery, log) != 0:
         print('  kill %d: the next run failed' % k)
         return 1
-    names = set(os.listdir(product))
-    wrong = len(names ^ set(old_digest))
-    if wrong:
-        print('  kill %d: after the rollback these differ: %s' % (k, sorted(names ^ set(old_digest))))
-    for name in names & set(old_digest):
-        if digest(os.path.join(product, name)) != old_digest[name]:
-            wrong += 1
-            print('  kill %d: after the rollback %s is not the old version' % (k, name))
-    return wrong
+    wrong = differences(product, old_digest)
+    what = 'after the rollback'
+    if wrong and not journal_left:
+        wrong = differences(product, new_digest, ('Backup',))
+        what = 'after its update had succeeded'
+    for line in wrong:
+        print('  kill %d: %s %s' % (k, what, line))
+    return len(wrong)
 
 
 def main():
@@ -160,6 +176,9 @@ def main():
     old_digest = {n: hashlib.sha1(d).digest() for n, d in old.items()}
     new_digest = {n: hashlib.sha1(d).digest() for n, d in new.items()}
     installer = build_installer(new, product)
+    if ROLLBACK and not JOURNAL:
+        print('kill-runs: ROLLBACK=1 needs JOURNAL, the undo journal\'s path', file=sys.stderr)
+        return 2
     recovery = build_recovery() if ROLLBACK else None
 
     # How long a whole run takes, for the random moments.
@@ -198,7 +217,7 @@ def main():
                 print('  kill %d: backup %s is not the old version' % (k, name))
         left_temporary += sum(1 for n in os.listdir(product) if n.lower().startswith('~op'))
         if ROLLBACK:
-            not_as_before += check_rolled_back(k, recovery, log, product, old_digest)
+            not_as_before += check_rolled_back(k, recovery, log, product, old_digest, new_digest)
             continue
         if run_installer(installer, log) != 0:
             stale_after_rerun += 1

@@ -14,5 +14,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/scripts/windows-tree.sh"
 dist=${DIST:-$test_dist}
 [ -x "$dist/bin/omnipack" ] || { echo "bench: $dist/bin/omnipack is missing; build first" >&2; exit 1; }
+# With ROLLBACK=1 the script looks for the undo journal where the prefix keeps it.
+export JOURNAL="$wine_prefix/drive_c/windows/ORQROLL/ROLLBACK.JNL"
 KILLS=${1:-${KILLS:-60}} exec python3 "$root/bench/kill_runs.py" "$root/tools/wine-run" \
   "$dist/bin/omnipack" "${WORK:-$root/build/bench/kill-runs}"

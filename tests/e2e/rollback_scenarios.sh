@@ -196,11 +196,13 @@ done_scenario
 
 # An update with /ROLLBACK killed at several moments: after each kill the next run with the switch
 # finishes the rollback, and the product folder holds exactly its files from before, each the old
-# version (bench/kill_runs.py with ROLLBACK=1; bench/kill_runs.sh runs many more kills).
+# version; a run killed after its update succeeded (its journal gone) leaves every file new
+# (bench/kill_runs.py with ROLLBACK=1; bench/kill_runs.sh runs many more kills).
 name=killed-rollback
 ok=1
 code=-
-if ! ROLLBACK=1 KILLS=6 SMALL_FILES=30 LARGE_FILES=1 python3 "$root/bench/kill_runs.py" \
+if ! ROLLBACK=1 JOURNAL="$rollback_journal/ROLLBACK.JNL" KILLS=6 SMALL_FILES=30 LARGE_FILES=1 \
+  python3 "$root/bench/kill_runs.py" \
   "$wine_run" "$test_dist/bin/omnipack" "$work/killed-rollback" >"$work/killed-rollback.out" 2>&1; then
   fail "$(tr '\n' '|' <"$work/killed-rollback.out")"
 fi
