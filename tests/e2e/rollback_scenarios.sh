@@ -183,14 +183,28 @@ expect_log 'Finishing the rollback of an update that was interrupted.'
 expect_record 0 0
 done_scenario
 
-# Through the wizard: the copy page shows the rollback, and the error box says what it left.
+# Through the wizard: the copy page shows the rollback, its bar stepping back once for each text
+# of the rollback it shows (before its beginning from the end again), and the error box says what
+# it left.
+watch_the_rollback() {
+  drive press next
+  wait_page 1
+  drive watch-progress 60 >"$work/$name.progress"
+}
 build_rollback_update rollback-wizard "$(step_line InstallFiles)"
 install_rollback_product
 rollback_before=$(rollback_state)
-wizard_run rollback-wizard ok 14 next_only /ROLLBACK /LOGFILE "$(winpath "$work/rollback-wizard.log")"
+wizard_run rollback-wizard ok 14 watch_the_rollback /ROLLBACK \
+  /LOGFILE "$(winpath "$work/rollback-wizard.log")"
 wait_for 10 rollback_service_running
 expect_same_state
 expect_box 'The update was rolled back: the product is as it was before.'
+awk -F'\t' '$3 ~ /^(Rolling back|Restored|Removed|Took back|Started the|Could not undo)/ && !back {
+    back = 1; print before }
+  back { print $2 } { before = $2 }' "$work/$name.progress" | uniq |
+  awk 'NR > 1 && !($1 == previous - 1 || (previous == 0 && $1 == 10)) { bad = 1 }
+       { previous = $1 } END { exit !(NR >= 3 && !bad) }' ||
+  fail "the bar did not step back: $(cut -f2,3 "$work/$name.progress" | tr '\t\n' ' |')"
 expect_record 14 0
 done_scenario
 

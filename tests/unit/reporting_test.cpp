@@ -130,26 +130,44 @@ TEST_F(Reporting, ABoxWithoutItsCaptionInTheLibraryIsCaptionedError) {
 
 TEST_F(Reporting, ProgressTextIsFormattedCutAndTakenOnce) {
   logging::ProgressText& progress = reporter_.progress();
-  EXPECT_EQ(progress.TakeChanged(), std::nullopt);
+  const auto taken = [&progress]() -> std::optional<std::string> {
+    const std::optional<logging::ProgressChange> change = progress.TakeChanged();
+    return change ? std::optional<std::string>(change->text) : std::nullopt;
+  };
+  EXPECT_EQ(taken(), std::nullopt);
 
   reporter_.ReportProgress(message::kUncompressingFile, "a.dll");
-  EXPECT_EQ(progress.TakeChanged(), "Uncompressing the file...a.dll.");
-  EXPECT_EQ(progress.TakeChanged(), std::nullopt);
+  EXPECT_EQ(taken(), "Uncompressing the file...a.dll.");
+  EXPECT_EQ(taken(), std::nullopt);
 
   reporter_.ReportProgress(message::kVerifyingSettings, {});
-  EXPECT_EQ(progress.TakeChanged(), "Verifying settings to proceed.");
+  EXPECT_EQ(taken(), "Verifying settings to proceed.");
 
   const std::string long_name(400, 'n');
   reporter_.ReportProgress(message::kUncompressingFile, long_name);
-  EXPECT_EQ(progress.TakeChanged(), ("Uncompressing the file..." + long_name).substr(0, 267));
+  EXPECT_EQ(taken(), ("Uncompressing the file..." + long_name).substr(0, 267));
 
   // A message the library lacks still changes the text, to nothing.
   reporter_.ReportProgress(999, "x");
-  EXPECT_EQ(progress.TakeChanged(), "");
+  EXPECT_EQ(taken(), "");
 
   reporter_.ReportProgress(message::kVerifyingSettings, {});
   progress.Clear();
-  EXPECT_EQ(progress.TakeChanged(), "");
+  EXPECT_EQ(taken(), "");
+}
+
+// A text set during a rollback steps the bar back also when the page takes it after the rollback
+// ended; one set after it steps forward again.
+TEST_F(Reporting, ProgressTextKeepsTheDirectionItWasSetIn) {
+  logging::ProgressText& progress = reporter_.progress();
+  progress.SetBackwards(true);
+  reporter_.ReportProgress(message::kUncompressingFile, "a.dll");
+  progress.SetBackwards(false);
+  EXPECT_EQ(progress.TakeChanged(),
+            (logging::ProgressChange{"Uncompressing the file...a.dll.", true}));
+  reporter_.ReportProgress(message::kVerifyingSettings, {});
+  EXPECT_EQ(progress.TakeChanged(),
+            (logging::ProgressChange{"Verifying settings to proceed.", false}));
 }
 
 TEST_F(Reporting, LogMessageWritesTheFormattedMessageCutTo263Characters) {

@@ -176,9 +176,9 @@ INT_PTR CALLBACK CopyPageProc(HWND page, UINT message, WPARAM wparam, LPARAM lpa
     case WM_TIMER:
       if (wparam == kProgressTimer) {
         logging::ProgressText& progress = record->run.reporter.progress();
-        if (std::optional<std::string> text = progress.TakeChanged()) {
-          StepBar(page, progress.Backwards());
-          ::SetDlgItemTextA(page, kProgressLabel, text->c_str());
+        if (const std::optional<logging::ProgressChange> change = progress.TakeChanged()) {
+          StepBar(page, change->backwards);
+          ::SetDlgItemTextA(page, kProgressLabel, change->text.c_str());
         }
       }
       return TRUE;
