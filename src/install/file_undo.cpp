@@ -9,9 +9,7 @@
 #include "platform/file.h"
 #include "platform/filesystem.h"
 #include "platform/folders.h"
-#include "platform/system.h"
 #include "platform/win32/file_moves.h"
-#include "platform/win32/pending_moves.h"
 
 namespace install {
 namespace {
@@ -80,16 +78,17 @@ UndoResult RemoveMade(const std::string& path) {
   return platform::RemoveFile(path) ? UndoResult::kUndone : UndoResult::kFailed;
 }
 
-// On the 9x family the lines of WININIT.INI stay, and so does the staged copy they move into place:
-// the file is then replaced at restart as the run left it, rather than deleted.
+// The move is taken back before the staged copy goes: the 9x family finds its lines by the copy's
+// short name. A move that cannot be taken back keeps its copy, so the file is then replaced at
+// restart as the run left it, rather than deleted.
 UndoResult CancelRestart(const std::string& destination, const std::string& staged) {
-  if (!platform::IsNtFamily())
+  const Status cancelled = platform::TakeBackMoveAtRestart(staged, destination);
+  if (cancelled != status::kOk && cancelled != status::kValueNotFound)
     return UndoResult::kFailed;
-  const bool cancelled = platform::CancelMoveAtRestart(staged, destination);
   const bool staged_removed = !platform::IsFile(staged) || platform::RemoveFile(staged);
   if (!staged_removed)
     return UndoResult::kFailed;
-  return cancelled ? UndoResult::kUndone : UndoResult::kNothingToUndo;
+  return cancelled == status::kOk ? UndoResult::kUndone : UndoResult::kNothingToUndo;
 }
 
 UndoResult RemoveMadeFolder(const std::string& path) {
