@@ -36,6 +36,89 @@ expect_log "Took back the replacement of $rollback_root\\zentora.exe at restart.
 rm -f "$wininit"
 done_scenario
 
+# The product on a drive that fills up during the update: a small tmpfs mounted for the test as
+# drive R: of the prefix. Where no file system can be mounted the scenarios are skipped.
+full_mount=$(mktemp -d /tmp/omni-full-disk.XXXX)
+full_drive="$wine_prefix/dosdevices/r:"
+release_full_drive() {
+  [ ! -L "$full_drive" ] || rm -f "$full_drive"
+  ! mountpoint -q "$full_mount" || umount "$full_mount"
+}
+at_exit release_full_drive
+at_exit "rmdir '$full_mount' 2>/dev/null"
+saved_root=$rollback_root saved_folder=$rollback
+# on_full_drive: the drive mounted and the product's folder moved onto it; false (the scenario
+# skipped) where that cannot be.
+on_full_drive() {
+  if [ -e "$full_drive" ]; then
+    skip_scenario "drive R: of the prefix is taken"
+    return 1
+  fi
+  if ! mount -t tmpfs -o size=8m omni-full-disk "$full_mount" 2>"$work/$name.mount"; then
+    skip_scenario "no file system can be mounted here: $(head -n 1 "$work/$name.mount")"
+    return 1
+  fi
+  ln -s "$full_mount" "$full_drive"
+  rollback_root='R:\rollback' rollback="$full_mount/rollback"
+}
+off_full_drive() {
+  stop_rollback_product
+  rollback_root=$saved_root rollback=$saved_folder
+  release_full_drive
+}
+fill_full_drive() {  # fill_full_drive BYTES_LEFT
+  local free=$(($(stat -f -c '%a * %S' "$full_mount")))
+  head -c $((free - $1)) /dev/zero >>"$full_mount/filler"
+}
+size_of() { stat -c %s "$rollback_helpers/$1"; }
+service_sizes=$(($(size_of product-2.0/zentorasvc.exe) + $(size_of product-2.1/zentorasvc.exe)))
+engine_size=$(size_of product-2.1/zentoraeng.dll)
+
+# The update fills the drive: once two files are replaced and the third finds no room, once the
+# first one's backup takes the last room. The copy fails with 12, and the rollback, last first,
+# gets back the room it needs before it puts each file back.
+while read -r name room restored <&3; do
+  on_full_drive || continue
+  build_rollback_update "$name" ''
+  install_rollback_product
+  fill_full_drive "$room"
+  rollback_before=$(rollback_state)
+  run "$name" ok 12 /S /ROLLBACK /LOGFILE "$(winpath "$work/$name.log")"
+  wait_for 10 rollback_service_running
+  expect_rolled_back 12
+  [ "$restored" = - ] || expect_log "Restored $rollback_root\\$restored."
+  off_full_drive
+  done_scenario
+done 3<<ROWS
+rollback-full-disk $((service_sizes + 2 * engine_size + 65536)) zentorasvc.exe
+rollback-full-disk-first $(($(size_of product-2.0/zentorasvc.exe) + 65536)) -
+ROWS
+
+# Another program fills the drive to its last byte once the files are replaced, and the backups
+# are on another drive: with no room beside any file, the rollback sets the update's content aside
+# in the journal's folder to put each file back.
+name=rollback-disk-filled
+if on_full_drive; then
+  backups="$products/rollback-backups"
+  rm -rf "$backups"
+  build_rollback_update "$name" "$(step_line SetBackupDir)" \
+    'SetBackupDir bk=C:\omni-e2e\rollback-backups' 'InstallFiles Files' \
+    'WaitForTime 3000' "$rollback_failure"
+  install_rollback_product
+  rollback_before=$(rollback_state)
+  (wait_for 60 grep -sqF "Replacing file...$rollback_root\\added.txt" "$work/$name.log" &&
+    fill_full_drive 0) &
+  filler_pid=$!
+  run "$name" ok 14 /S /ROLLBACK /LOGFILE "$(winpath "$work/$name.log")"
+  wait "$filler_pid" || fail "the drive was not filled during the update"
+  wait_for 10 rollback_service_running
+  expect_rolled_back 14
+  expect_log "Restored $rollback_root\\zentorasvc.exe."
+  [ ! -e "$backups" ] || fail "the backups are left"
+  off_full_drive
+  done_scenario
+fi
+
 # A key whose DACL denies everyone the making of subkeys (set by key_access.exe; Wine checks it
 # when the key is opened for writing): the update's CREATEREGKEY under it fails with 14 after the
 # version, a new key and the deletions were done, and the rollback puts all of that back with the
