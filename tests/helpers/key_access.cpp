@@ -12,7 +12,9 @@
 
 #include <sddl.h>
 
+#include <memory>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -20,15 +22,24 @@ namespace {
 constexpr char kDenySubkeys[] = "D:(D;;0x4;;;WD)(A;;KA;;;WD)";
 constexpr char kAllowAll[] = "D:(A;;KA;;;WD)";
 
+struct KeyCloser {
+  void operator()(HKEY key) const { ::RegCloseKey(key); }
+};
+using Key = std::unique_ptr<std::remove_pointer_t<HKEY>, KeyCloser>;
+
+struct LocalFreer {
+  void operator()(void* memory) const { ::LocalFree(memory); }
+};
+using Descriptor = std::unique_ptr<void, LocalFreer>;
+
 bool SetDacl(HKEY key, const char* sddl) {
-  PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (!::ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &descriptor,
+  PSECURITY_DESCRIPTOR made = nullptr;
+  if (!::ConvertStringSecurityDescriptorToSecurityDescriptorA(sddl, SDDL_REVISION_1, &made,
                                                               nullptr)) {
     return false;
   }
-  const bool set = ::RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor) == ERROR_SUCCESS;
-  ::LocalFree(descriptor);
-  return set;
+  const Descriptor descriptor(made);
+  return ::RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, descriptor.get()) == ERROR_SUCCESS;
 }
 
 }  // namespace
@@ -41,12 +52,11 @@ int main(int argc, char** argv) {
   constexpr char kRoot[] = "HKLM\\";
   if (path.rfind(kRoot, 0) != 0 || (mode != "deny" && mode != "allow"))
     return 1;
-  HKEY key = nullptr;
+  HKEY opened = nullptr;
   if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.substr(sizeof kRoot - 1).c_str(), 0,
-                      READ_CONTROL | WRITE_DAC, &key) != ERROR_SUCCESS) {
+                      READ_CONTROL | WRITE_DAC, &opened) != ERROR_SUCCESS) {
     return 2;
   }
-  const bool set = SetDacl(key, mode == "deny" ? kDenySubkeys : kAllowAll);
-  ::RegCloseKey(key);
-  return set ? 0 : 3;
+  const Key key(opened);
+  return SetDacl(key.get(), mode == "deny" ? kDenySubkeys : kAllowAll) ? 0 : 3;
 }
