@@ -9,9 +9,7 @@
 #include "platform/file.h"
 #include "platform/filesystem.h"
 #include "platform/folders.h"
-#include "platform/system.h"
 #include "platform/win32/file_moves.h"
-#include "platform/win32/pending_moves.h"
 
 namespace install {
 namespace {
@@ -53,24 +51,51 @@ bool SameFile(const std::string& a, const std::string& b) {
 }
 
 // The kept copy goes beside path under a name of its own, whole with its times and attributes,
-// and then takes path's name in one rename.
+// and then takes path's name in one rename. True when it did.
+bool CopyIn(const std::string& copy, const std::string& path) {
+  std::string folder = path;
+  base::StripFileName(folder);
+  const std::string beside = platform::CreateTempFile(folder, "~rb");
+  if (beside.empty())
+    return false;
+  if (platform::CopyFileWhole(copy, beside) && platform::RenameNow(beside, path, true))
+    return true;
+  platform::RemoveFile(beside);
+  return false;
+}
+
+// A drive that filled up during the update may have no room for the copy beside the update's
+// content of path: that content is set aside in the journal's folder, beside the kept copy, which
+// gives its room back, and comes back when the copy still does not fit. A run killed meanwhile
+// leaves path missing, which the next run's rollback puts back like any other.
+UndoResult PutBackInItsRoom(const std::string& path, const std::string& copy) {
+  std::string journal_folder = copy;
+  base::StripFileName(journal_folder);
+  const std::string aside = platform::CreateTempFile(journal_folder, "~up");
+  if (aside.empty())
+    return UndoResult::kFailed;
+  if (!platform::CopyFileWhole(path, aside) || !platform::RemoveFile(path)) {
+    platform::RemoveFile(aside);
+    return UndoResult::kFailed;
+  }
+  const bool put_back = CopyIn(copy, path);
+  if (!put_back)
+    CopyIn(aside, path);
+  platform::RemoveFile(aside);
+  return put_back ? UndoResult::kUndone : UndoResult::kFailed;
+}
+
 UndoResult PutBack(const std::string& path, const std::string& copy) {
   if (!platform::IsFile(copy))
     return UndoResult::kFailed;
   if (SameFile(path, copy))
     return UndoResult::kNothingToUndo;
-  std::string folder = path;
-  base::StripFileName(folder);
   platform::CreateFoldersAlong(path);
-  const std::string beside = platform::CreateTempFile(folder, "~rb");
-  if (beside.empty())
-    return UndoResult::kFailed;
   // A read-only file is replaced like any other: its attributes come back with the copy.
   platform::ClearReadOnly(path);
-  if (platform::CopyFileWhole(copy, beside) && platform::RenameNow(beside, path, true))
+  if (CopyIn(copy, path))
     return UndoResult::kUndone;
-  platform::RemoveFile(beside);
-  return UndoResult::kFailed;
+  return platform::IsFile(path) ? PutBackInItsRoom(path, copy) : UndoResult::kFailed;
 }
 
 UndoResult RemoveMade(const std::string& path) {
@@ -80,16 +105,17 @@ UndoResult RemoveMade(const std::string& path) {
   return platform::RemoveFile(path) ? UndoResult::kUndone : UndoResult::kFailed;
 }
 
-// On the 9x family the lines of WININIT.INI stay, and so does the staged copy they move into place:
-// the file is then replaced at restart as the run left it, rather than deleted.
+// The move is taken back before the staged copy goes: the 9x family finds its lines by the copy's
+// short name. A move that cannot be taken back keeps its copy, so the file is then replaced at
+// restart as the run left it, rather than deleted.
 UndoResult CancelRestart(const std::string& destination, const std::string& staged) {
-  if (!platform::IsNtFamily())
+  const Status cancelled = platform::TakeBackMoveAtRestart(staged, destination);
+  if (cancelled != status::kOk && cancelled != status::kValueNotFound)
     return UndoResult::kFailed;
-  const bool cancelled = platform::CancelMoveAtRestart(staged, destination);
   const bool staged_removed = !platform::IsFile(staged) || platform::RemoveFile(staged);
   if (!staged_removed)
     return UndoResult::kFailed;
-  return cancelled ? UndoResult::kUndone : UndoResult::kNothingToUndo;
+  return cancelled == status::kOk ? UndoResult::kUndone : UndoResult::kNothingToUndo;
 }
 
 UndoResult RemoveMadeFolder(const std::string& path) {

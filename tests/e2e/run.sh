@@ -26,6 +26,7 @@ source "$here/wizard_scenarios.sh"
 source "$here/running_product_scenarios.sh"
 source "$here/plugin_scenarios.sh"
 source "$here/rollback_scenarios.sh"
+source "$here/rollback_fault_scenarios.sh"
 
 # A failed check outside a scenario fails the suite too.
 [ "$failures" = 0 ] || [ "$scenarios_failed" -gt 0 ] || scenarios_failed=1

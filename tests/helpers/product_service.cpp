@@ -6,6 +6,11 @@
 //   service VERSION stopped
 //
 // ENGINE_VERSION is what the engine's EngineVersion() answers ("none" when it cannot be loaded).
+//
+//   zentorasvc.exe [STOP_BLOCK_FILE]
+//
+// While the file STOP_BLOCK_FILE exists, a stop control is ignored and the service goes on
+// running: a service that does not stop when an update asks it to.
 
 #include <windows.h>
 
@@ -17,6 +22,7 @@ namespace {
 
 SERVICE_STATUS_HANDLE g_status_handle = nullptr;
 HANDLE g_stop_requested = nullptr;
+std::string g_stop_block_file;
 
 void SetState(DWORD state) {
   SERVICE_STATUS status{};
@@ -27,7 +33,10 @@ void SetState(DWORD state) {
 }
 
 DWORD WINAPI HandleControl(DWORD control, DWORD, void*, void*) {
-  if (control == SERVICE_CONTROL_STOP) {
+  const bool stop_blocked =
+      !g_stop_block_file.empty() &&
+      ::GetFileAttributesA(g_stop_block_file.c_str()) != INVALID_FILE_ATTRIBUTES;
+  if (control == SERVICE_CONTROL_STOP && !stop_blocked) {
     SetState(SERVICE_STOP_PENDING);
     ::SetEvent(g_stop_requested);
   }
@@ -56,7 +65,9 @@ void WINAPI ServiceMain(DWORD, char** arguments) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1)
+    g_stop_block_file = argv[1];
   g_stop_requested = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
   char name[] = "";
   SERVICE_TABLE_ENTRYA table[] = {{name, ServiceMain}, {nullptr, nullptr}};

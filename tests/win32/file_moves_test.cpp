@@ -200,4 +200,53 @@ TEST(FileMoves, NtRefusalIsNoRights) {
   EXPECT_EQ(pending.Ours(), Pairs{});
 }
 
+// Taking a move back leaves every other queued operation, before and after it, as it was: on the
+// 9x family every byte of WININIT.INI but the two lines of that move. A move not queued (or taken
+// back already) is kValueNotFound, and nothing changes.
+TEST(FileMoves, TakeBackMoveAtRestartTakesOutThatMoveAlone) {
+  for (const SystemFamily family : kFamilies) {
+    for (const bool target_exists : {true, false}) {
+      SCOPED_TRACE(std::string(FamilyName(family)) +
+                   (target_exists ? ", target exists" : ", new target"));
+      ScratchFolder folder;
+      SavedWininit wininit;
+      PendingRenames pending(folder.path());
+      ASSERT_TRUE(wininit.Write(kWininitBefore));
+      const std::string deleted = folder / "old.log";
+      const std::string from = folder / "Engine Library.1";
+      const std::string to = folder / "Engine Library.dll";
+      const std::string other_from = folder / "scan.1";
+      const std::string other_to = folder / "scan.cfg";
+      for (const std::string& path : {deleted, from, other_from, other_to})
+        ASSERT_TRUE(test_support::WriteFileText(path, "x"));
+      if (target_exists) {
+        ASSERT_TRUE(test_support::WriteFileText(to, "old"));
+      }
+      ASSERT_EQ(platform::DeleteAtRestart(deleted, family), status::kOk);
+      const std::string wininit_before_move = wininit.Text();
+      ASSERT_EQ(platform::MoveAtRestart(from, to, family), status::kOk);
+      ASSERT_EQ(platform::MoveAtRestart(other_from, other_to, family), status::kOk);
+      const std::string wininit_with_both = wininit.Text();
+      const Pairs pending_with_both = pending.Ours();
+
+      EXPECT_EQ(platform::TakeBackMoveAtRestart(other_from, other_to, family), status::kOk);
+      EXPECT_EQ(platform::TakeBackMoveAtRestart(other_from, other_to, family),
+                status::kValueNotFound);
+      EXPECT_EQ(platform::TakeBackMoveAtRestart(to, from, family), status::kValueNotFound)
+          << "not that way round";
+      EXPECT_EQ(platform::TakeBackMoveAtRestart(from, to, family), status::kOk);
+      EXPECT_EQ(platform::IsFile(to), target_exists);
+      if (family == SystemFamily::kNt) {
+        EXPECT_NE(pending_with_both, pending.Ours());
+        EXPECT_EQ(pending.Ours(), (Pairs{{SystemForm(deleted), ""}}));
+        EXPECT_EQ(wininit.Text(), kWininitBefore);
+      } else {
+        EXPECT_NE(wininit_with_both, wininit_before_move);
+        EXPECT_EQ(wininit.Text(), wininit_before_move);
+        EXPECT_EQ(pending.Ours(), Pairs{});
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -135,4 +135,90 @@ TEST(WininitFile, AMissingFolderCannotTakeTheFile) {
   EXPECT_EQ(platform::AddRenameLinesIn(folder / "missing", kLines), status::kOpenFailed);
 }
 
+// The deletion and the move MoveAtRestart writes for one file, taken out of the section again.
+const std::string kDeletion = "NUL=C:\\APP\\ENGINE.DLL\r\n";
+const std::string kMove = "C:\\APP\\ENGINE.DLL=C:\\APP\\ENGINE.1\r\n";
+
+TEST(WininitFile, TakingOutLeavesEveryOtherByte) {
+  const std::string l5000(4998, 'c');
+  const std::string binary = BinaryLine();
+  const struct {
+    const char* name;
+    std::string before;
+    std::string after;
+  } cases[] = {
+      {"the only lines", "[rename]\r\n" + kDeletion + kMove, "[rename]\r\n"},
+      {"between others",
+       "[Other]\nX=Y\n[rename]\r\nA=B\r\n" + kDeletion + kMove + "NUL=C:\\X\r\n[Last]",
+       "[Other]\nX=Y\n[rename]\r\nA=B\r\nNUL=C:\\X\r\n[Last]"},
+      {"other letter case",
+       "[RENAME]\r\nnul=c:\\app\\engine.dll\r\nc:\\app\\engine.dll=c:\\app\\engine.1\r\n",
+       "[RENAME]\r\n"},
+      {"last line without its line end",
+       "[rename]\r\n" + kDeletion + kMove.substr(0, kMove.size() - 2), "[rename]\r\n"},
+      {"LF line ends",
+       "[rename]\nNUL=C:\\APP\\ENGINE.DLL\nC:\\APP\\ENGINE.DLL=C:\\APP\\ENGINE.1\n[x]\n",
+       "[rename]\n[x]\n"},
+      // Only a deletion standing just before the move belongs to it.
+      {"a deletion elsewhere stays", "[rename]\r\n" + kDeletion + "A=B\r\n" + kMove,
+       "[rename]\r\n" + kDeletion + "A=B\r\n"},
+      {"the move alone", "[rename]\r\n" + kMove + kDeletion, "[rename]\r\n" + kDeletion},
+      {"only the first of two", "[rename]\r\n" + kDeletion + kMove + kDeletion + kMove,
+       "[rename]\r\n" + kDeletion + kMove},
+      {"long and binary lines kept",
+       l5000 + "\r\n[rename]\r\n" + binary + "\r\n" + kDeletion + kMove + "[x]\r\n" + l5000,
+       l5000 + "\r\n[rename]\r\n" + binary + "\r\n[x]\r\n" + l5000},
+      {"NUL bytes kept", "[x]\r\nA=\0B\r\n[rename]\r\n"s + kDeletion + kMove,
+       "[x]\r\nA=\0B\r\n[rename]\r\n"s},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    const std::string ini = folder / platform::kWininitName;
+    ASSERT_TRUE(test_support::WriteFileText(ini, c.before));
+    EXPECT_EQ(platform::TakeOutRenameLinesIn(folder.path(), kDeletion, kMove), status::kOk);
+    EXPECT_EQ(ReadText(ini), c.after);
+    EXPECT_FALSE(platform::IsFile(folder / platform::kWininitScratchName));
+  }
+}
+
+// Lines that are not there, or not in the section, are nothing to take out: the file stays as it
+// was, and a missing one is not made.
+TEST(WininitFile, TakingOutWhatIsNotThereChangesNothing) {
+  const struct {
+    const char* name;
+    std::string before;
+  } cases[] = {
+      {"empty file", ""},
+      {"no section", kDeletion + kMove},
+      {"in another section", "[rename]\r\nA=B\r\n[Other]\r\n" + kDeletion + kMove},
+      {"the deletion alone", "[rename]\r\n" + kDeletion},
+      {"part of a line", "[rename]\r\nX" + kMove},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    const std::string ini = folder / platform::kWininitName;
+    ASSERT_TRUE(test_support::WriteFileText(ini, c.before));
+    EXPECT_EQ(platform::TakeOutRenameLinesIn(folder.path(), kDeletion, kMove),
+              status::kValueNotFound);
+    EXPECT_EQ(ReadText(ini), c.before);
+  }
+  ScratchFolder folder;
+  EXPECT_EQ(platform::TakeOutRenameLinesIn(folder.path(), kDeletion, kMove),
+            status::kValueNotFound);
+  EXPECT_FALSE(platform::IsFile(folder / platform::kWininitName));
+}
+
+TEST(WininitFile, TakingOutThatFailsLeavesTheFileAsItWas) {
+  const std::string before = "[rename]\r\n" + kDeletion + kMove + "[Other]\r\n";
+  ScratchFolder folder;
+  const std::string ini = folder / platform::kWininitName;
+  ASSERT_TRUE(test_support::WriteFileText(ini, before));
+  ASSERT_EQ(platform::CreateFolder(folder / platform::kWininitScratchName),
+            platform::CreateFolderResult::kCreated);
+  EXPECT_EQ(platform::TakeOutRenameLinesIn(folder.path(), kDeletion, kMove), status::kWriteFailed);
+  EXPECT_EQ(ReadText(ini), before);
+}
+
 }  // namespace

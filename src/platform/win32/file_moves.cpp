@@ -8,6 +8,7 @@
 #include "platform/file.h"
 #include "platform/filesystem.h"
 #include "platform/short_path.h"
+#include "platform/win32/pending_moves.h"
 #include "platform/win32/wininit_file.h"
 
 namespace platform {
@@ -41,6 +42,17 @@ std::string ShortTargetName(const std::string& path) {
 // mix of short and long names.
 bool SameFile(const std::string& a, const std::string& b) {
   return base::EqualsIgnoringCase(ShortPathName(a), ShortPathName(b));
+}
+
+// The two WININIT.INI lines that move from onto to at restart: the deletion of to, then the move.
+struct RestartLines {
+  std::string deletion;
+  std::string move;
+};
+
+RestartLines RestartLinesFor(const std::string& from, const std::string& to) {
+  const std::string short_to = ShortTargetName(to);
+  return {RenameLine("NUL", short_to), RenameLine(short_to, ShortPathName(from))};
 }
 
 // One entry of the NT family's list of delayed moves; a null to deletes from.
@@ -83,18 +95,30 @@ Status MoveAtRestart(const std::string& from, const std::string& to, SystemFamil
       QueueDelayedMove(to, nullptr);
       return QueueDelayedMove(from, to.c_str()) ? status::kOk : status::kNoRights;
     case SystemFamily::kNine: {
-      const std::string short_to = ShortTargetName(to);
-      const std::string deletion = RenameLine("NUL", short_to);
-      const std::string move = RenameLine(short_to, ShortPathName(from));
+      const RestartLines lines = RestartLinesFor(from, to);
       // The start-up would cut a longer line, and a cut path deletes or moves another file.
-      if (deletion.size() > kRenameLineLimit || move.size() > kRenameLineLimit)
+      if (lines.deletion.size() > kRenameLineLimit || lines.move.size() > kRenameLineLimit)
         return status::kLineTooLong;
-      return AddRenameLines(deletion + move);
+      return AddRenameLines(lines.deletion + lines.move);
     }
     case SystemFamily::kOther:
       break;
   }
   return status::kWriteFailed;
+}
+
+Status TakeBackMoveAtRestart(const std::string& from, const std::string& to, SystemFamily family) {
+  switch (family) {
+    case SystemFamily::kNt:
+      return CancelMoveAtRestart(from, to) ? status::kOk : status::kValueNotFound;
+    case SystemFamily::kNine: {
+      const RestartLines lines = RestartLinesFor(from, to);
+      return TakeOutRenameLines(lines.deletion, lines.move);
+    }
+    case SystemFamily::kOther:
+      break;
+  }
+  return status::kValueNotFound;
 }
 
 }  // namespace platform

@@ -28,4 +28,12 @@ Status DeleteAtRestart(const std::string& path, SystemFamily family = RunningFam
 Status MoveAtRestart(const std::string& from, const std::string& to,
                      SystemFamily family = RunningFamily());
 
+// Takes back what MoveAtRestart queued for from and to: the move and the deletion of to queued
+// with it; every other queued move stays. from must still exist for its short name on the 9x
+// family. status::kOk; kValueNotFound when that move is not queued (also on any other system);
+// on the 9x family the failures of TakeOutRenameLines (on the NT family a list that cannot be
+// written reads as kValueNotFound).
+Status TakeBackMoveAtRestart(const std::string& from, const std::string& to,
+                             SystemFamily family = RunningFamily());
+
 }  // namespace platform

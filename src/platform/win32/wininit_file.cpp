@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <limits>
 #include <new>
+#include <optional>
 
+#include "base/ascii_case.h"
 #include "base/path.h"
 #include "platform/file.h"
 #include "platform/filesystem.h"
@@ -39,6 +41,25 @@ bool MentionsRenameSection(std::string_view line) {
   return false;
 }
 
+// The line of text that starts at position, with its LF when it has one.
+std::string_view LineAt(std::string_view text, std::size_t position) {
+  const std::size_t end = text.find('\n', position);
+  return text.substr(position, end == std::string_view::npos ? end : end + 1 - position);
+}
+
+// True when line, without its line end, is wanted's text (given with or without CR LF), in any
+// letter case: the system may answer a short name in another case than when the line was written.
+bool IsLine(std::string_view line, std::string_view wanted) {
+  const auto bare = [](std::string_view text) {
+    if (text.ends_with('\n'))
+      text.remove_suffix(1);
+    if (text.ends_with('\r'))
+      text.remove_suffix(1);
+    return text;
+  };
+  return base::EqualsIgnoringCase(bare(line), bare(wanted));
+}
+
 // text with lines inserted at the end of its "[rename]" section: before the header of the next
 // section, or at the end of the text, under a new header when it has no such section. A last line
 // without its LF is completed first. Lines of any length pass through whole.
@@ -48,12 +69,10 @@ std::string MergedText(std::string_view text, std::string_view lines) {
   bool in_section = false;
   std::size_t position = 0;
   while (position < text.size()) {
-    const std::size_t end = text.find('\n', position);
-    const std::string_view line =
-        text.substr(position, end == std::string_view::npos ? end : end + 1 - position);
+    const std::string_view line = LineAt(text, position);
     position += line.size();
     std::string_view completion;
-    if (end == std::string_view::npos)
+    if (line.back() != '\n')
       completion = line.back() == '\r' ? "\n" : "\r\n";
     if (in_section && line.front() == '[') {
       merged.append(lines).append(line).append(completion).append(text.substr(position));
@@ -66,6 +85,30 @@ std::string MergedText(std::string_view text, std::string_view lines) {
     merged.append(kSectionHeader);
   merged.append(lines);
   return merged;
+}
+
+// text without the line move of its "[rename]" section, and without the line deletion where that
+// stands just before it, as MoveAtRestart writes them; every other byte is kept. Nothing when move
+// is not in the section.
+std::optional<std::string> TextWithout(std::string_view text, std::string_view deletion,
+                                       std::string_view move) {
+  bool in_section = false;
+  // Where the section's line before this one starts.
+  std::size_t previous = std::string_view::npos;
+  for (std::size_t position = 0; position < text.size();) {
+    const std::string_view line = LineAt(text, position);
+    in_section = (in_section && line.front() != '[') || MentionsRenameSection(line);
+    if (in_section && IsLine(line, move)) {
+      const bool with_deletion =
+          previous != std::string_view::npos && IsLine(LineAt(text, previous), deletion);
+      std::string rest(text.substr(0, with_deletion ? previous : position));
+      rest.append(text.substr(position + line.size()));
+      return rest;
+    }
+    previous = in_section ? position : std::string_view::npos;
+    position += line.size();
+  }
+  return std::nullopt;
 }
 
 // A new or empty WININIT.INI, positioned at its end: the section and the lines.
@@ -88,27 +131,31 @@ bool ReadWhole(File& file, std::string& text) {
   return true;
 }
 
-// The merged text is built in the scratch file and copied over WININIT.INI only once it is
-// complete, so a failure leaves WININIT.INI as it was. Closes ini.
-Status MergeRenameLines(File& ini, const std::string& ini_path, const std::string& scratch_path,
-                        std::int64_t size, std::string_view lines) {
+// Reads ini whole, then builds the text edit makes of it in the scratch file and copies that over
+// WININIT.INI only once it is complete, so a failure leaves WININIT.INI as it was. An edit that
+// gives back no text changes nothing: status::kValueNotFound. Closes ini.
+template <typename Edit>
+Status RewriteWhole(File& ini, const std::string& ini_path, const std::string& scratch_path,
+                    std::int64_t size, Edit edit) {
   if (static_cast<std::uint64_t>(size) > std::numeric_limits<std::uint32_t>::max())
     return status::kWriteFailed;
-  std::string merged;
+  std::optional<std::string> edited;
   try {
     std::string text(static_cast<std::size_t>(size), '\0');
     if (!ReadWhole(ini, text))
       return status::kWriteFailed;
-    merged = MergedText(text, lines);
+    edited = edit(std::string_view(text));
   } catch (const std::bad_alloc&) {
     return status::kWriteFailed;
   }
   ini.Close();
+  if (!edited)
+    return status::kValueNotFound;
 
   bool built = false;
   {
     File scratch = File::Create(scratch_path);
-    built = scratch.IsOpen() && WriteAll(scratch, merged) && scratch.Close();
+    built = scratch.IsOpen() && WriteAll(scratch, *edited) && scratch.Close();
   }
   // Copied over the old file rather than deleting it first: a failed copy must not lose it.
   const bool replaced =
@@ -117,15 +164,21 @@ Status MergeRenameLines(File& ini, const std::string& ini_path, const std::strin
   return replaced ? status::kOk : status::kWriteFailed;
 }
 
+// The paths of WININIT.INI and of its scratch file in folder; false when they do not fit.
+bool WininitPaths(const std::string& folder, std::string& ini_path, std::string& scratch_path) {
+  ini_path = folder;
+  scratch_path = folder;
+  return base::JoinPath(ini_path, base::kPathCapacity, kWininitName) &&
+         base::JoinPath(scratch_path, base::kPathCapacity, kWininitScratchName);
+}
+
 }  // namespace
 
 Status AddRenameLinesIn(const std::string& folder, std::string_view lines) {
-  std::string ini_path = folder;
-  std::string scratch_path = folder;
-  if (!base::JoinPath(ini_path, base::kPathCapacity, kWininitName) ||
-      !base::JoinPath(scratch_path, base::kPathCapacity, kWininitScratchName)) {
+  std::string ini_path;
+  std::string scratch_path;
+  if (!WininitPaths(folder, ini_path, scratch_path))
     return status::kOpenFailed;
-  }
   File ini = File::OpenExisting(ini_path, OpenMode::kReadWriteShareRead);
   if (!ini.IsOpen()) {
     ini = File::Create(ini_path);
@@ -139,7 +192,27 @@ Status AddRenameLinesIn(const std::string& folder, std::string_view lines) {
     return status::kEmptyFile;
   if (size == 0)
     return WriteNewSection(ini, lines);
-  return MergeRenameLines(ini, ini_path, scratch_path, size, lines);
+  return RewriteWhole(ini, ini_path, scratch_path, size,
+                      [lines](std::string_view text) -> std::optional<std::string> {
+                        return MergedText(text, lines);
+                      });
+}
+
+Status TakeOutRenameLinesIn(const std::string& folder, std::string_view deletion,
+                            std::string_view move) {
+  std::string ini_path;
+  std::string scratch_path;
+  if (!WininitPaths(folder, ini_path, scratch_path))
+    return status::kOpenFailed;
+  File ini = File::OpenExisting(ini_path, OpenMode::kReadWriteShareRead);
+  if (!ini.IsOpen())
+    return IsFile(ini_path) ? status::kOpenFailed : status::kValueNotFound;
+  const std::int64_t size = ini.Size();
+  if (size < 0)
+    return status::kEmptyFile;
+  return RewriteWhole(ini, ini_path, scratch_path, size, [deletion, move](std::string_view text) {
+    return TextWithout(text, deletion, move);
+  });
 }
 
 Status AddRenameLines(std::string_view lines) {
@@ -147,6 +220,13 @@ Status AddRenameLines(std::string_view lines) {
   if (folder.empty())
     return status::kOpenFailed;
   return AddRenameLinesIn(folder, lines);
+}
+
+Status TakeOutRenameLines(std::string_view deletion, std::string_view move) {
+  const std::string folder = WindowsDirectory();
+  if (folder.empty())
+    return status::kOpenFailed;
+  return TakeOutRenameLinesIn(folder, deletion, move);
 }
 
 }  // namespace platform

@@ -25,4 +25,15 @@ Status AddRenameLinesIn(const std::string& folder, std::string_view lines);
 // there is none.
 Status AddRenameLines(std::string_view lines);
 
+// Takes the line move out of the "[rename]" section of the WININIT.INI in folder, with the line
+// deletion where that stands just before it (the two lines MoveAtRestart writes; compared without
+// regard to letter case or line end), keeping every other byte, the same way AddRenameLinesIn
+// rewrites it. status::kOk; kValueNotFound when the file or the line move is not there (nothing
+// is written); kEmptyFile, kOpenFailed and kWriteFailed as for AddRenameLinesIn.
+Status TakeOutRenameLinesIn(const std::string& folder, std::string_view deletion,
+                            std::string_view move);
+
+// TakeOutRenameLinesIn for the WININIT.INI of the Windows directory.
+Status TakeOutRenameLines(std::string_view deletion, std::string_view move);
+
 }  // namespace platform
