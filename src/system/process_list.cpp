@@ -91,9 +91,9 @@ std::vector<RunningProcess> SnapshotProcesses() {
 
 std::vector<RunningProcess> RunningProcesses() {
   const std::vector<ULONGLONG> records = ProcessRecords();
-  std::vector<RunningProcess> processes;
   if (records.empty())
     return SnapshotProcesses();
+  std::vector<RunningProcess> processes;
   const auto* bytes = reinterpret_cast<const unsigned char*>(records.data());
   for (ULONG offset = 0;;) {
     const auto& record = *reinterpret_cast<const SYSTEM_PROCESS_INFORMATION*>(bytes + offset);
