@@ -62,28 +62,39 @@ std::vector<RunningProgram> RunningPrograms() {
   return programs;
 }
 
+// The programs of before whose processes no longer run.
+std::vector<std::string> EndedPrograms(const std::vector<RunningProgram>& before) {
+  const std::vector<RunningProcess> after = RunningProcesses();
+  std::vector<std::string> ended;
+  for (const RunningProgram& program : before) {
+    if (std::none_of(after.begin(), after.end(),
+                     [&](const RunningProcess& process) { return process.id == program.id; })) {
+      ended.push_back(program.path);
+    }
+  }
+  return ended;
+}
+
 // Nothing names the tray monitor's program: it is the process that holds the close event. So a
 // run that may be rolled back records that it closes the monitor, notes the programs that run,
-// closes it, waits for the event to go and records each of those programs that ended, for the
-// rollback to start again. False when a step cannot be recorded.
+// closes it, waits for the event to go and a process to end (the monitor closes the event a moment
+// before its process ends) and records each program that ended, for the rollback to start again.
+// False when a step cannot be recorded.
 bool CloseRecordedTrayMonitor(ScriptContext& context) {
   if (!script::RecordForRollback(context, {std::string(script::undo_kind::kClosedTrayMonitor), {}}))
     return false;
   const std::vector<RunningProgram> before = RunningPrograms();
   SignalClose();
-  for (DWORD waited = 0; waited < kTrayMonitorEndMs && TrayMonitorRuns();
-       waited += kTrayMonitorPollMs) {
+  std::vector<std::string> ended;
+  for (DWORD waited = 0; waited < kTrayMonitorEndMs; waited += kTrayMonitorPollMs) {
+    if (!TrayMonitorRuns() && !(ended = EndedPrograms(before)).empty())
+      break;
     ::Sleep(kTrayMonitorPollMs);
   }
-  const std::vector<RunningProcess> after = RunningProcesses();
-  for (const RunningProgram& program : before) {
-    const bool ended = std::none_of(after.begin(), after.end(), [&](const RunningProcess& process) {
-      return process.id == program.id;
-    });
-    if (ended && !script::RecordForRollback(
-                     context, {std::string(script::undo_kind::kClosedProgram), {program.path}})) {
+  for (const std::string& path : ended) {
+    if (!script::RecordForRollback(context,
+                                   {std::string(script::undo_kind::kClosedProgram), {path}}))
       return false;
-    }
   }
   return true;
 }

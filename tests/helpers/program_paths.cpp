@@ -3,8 +3,9 @@
 //
 //   program_paths.exe
 
-#include <tlhelp32.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <tlhelp32.h>
 
 #include <cstdio>
 
