@@ -104,7 +104,8 @@ build_rollback_update() {  # build_rollback_update NAME AFTER [LINES...]
       { print } NR == ENVIRON["after"] { printf "%s\n", ENVIRON["inserted"] }' >"$folder/ORQSCRIP.OSC"
   "$omnipack" build --no-check --main "$folder" -o "$work/$name.exe" >/dev/null
 }
-step_line() { grep -n "^$1 " "$fixtures/rollback/ORQSCRIP.OSC" | cut -d: -f1; }
+# The line of the script's command KEYWORD (with or without an argument).
+step_line() { awk -v keyword="$1" '{ sub(/\r$/, "") } $1 == keyword { print NR }' "$fixtures/rollback/ORQSCRIP.OSC"; }
 expect_same_state() {
   [ "$(rollback_state)" = "$rollback_before" ] ||
     fail "the state differs: $(diff <(echo "$rollback_before") <(rollback_state) | grep '^[<>]' | tr '\n' '|')"
