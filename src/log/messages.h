@@ -105,4 +105,9 @@ inline constexpr MessageId kRolledBack =
     190;  // "The update was rolled back: the product is as it was before."
 inline constexpr MessageId kRolledBackInPart =
     191;  // "The update was rolled back in part: %s of its changes could not be undone."
+inline constexpr MessageId kProgramStartedAgain = 192;  // "Started %s again."
+inline constexpr MessageId kPluginHandedBack = 193;  // "Handed the plug-in %s back to the agent."
+inline constexpr MessageId kPluginTakenBack = 194;   // "Took the plug-in %s back from the agent."
+inline constexpr MessageId kLibraryUnregistered = 195;  // "Unregistered %s."
+inline constexpr MessageId kServiceSwitchedBack = 196;  // "Switched the %s service back as it was."
 }  // namespace message

@@ -4,9 +4,9 @@
 
 namespace script {
 
-// The commands whose changes a run with /ROLLBACK cannot undo (a folder tree deleted, programs
-// closed, plug-ins handed over or taken back, COM registration, product services switched, the
-// console ended). Such a run names each in the log before it runs it, and omnipack check
+// The commands whose changes a run with /ROLLBACK cannot undo (a folder tree deleted, the console
+// ended). REGISTER is undone only for a library that can unregister itself, which its handler
+// learns when it runs. Such a run names each in the log before it runs it, and omnipack check
 // --rollback warns of them.
 bool CannotBeUndone(Opcode opcode);
 

@@ -40,6 +40,18 @@ inline constexpr std::string_view kNoRegistryKey = "noregkey";
 inline constexpr std::string_view kNoFolder = "nofolder";
 // service name: it was running and the run stopped it.
 inline constexpr std::string_view kStoppedService = "service";
+// program path: the program ran and the run closed it.
+inline constexpr std::string_view kClosedProgram = "program";
+// (no fields): the tray monitor ran and the run closed it; its program is a step of its own.
+inline constexpr std::string_view kClosedTrayMonitor = "traymon";
+// plug-in: the run took the plug-in from the agent (UNLOADPLUGIN).
+inline constexpr std::string_view kUnloadedPlugin = "unloadedplugin";
+// plug-in: the run handed the plug-in to the agent (LOADPLUGIN).
+inline constexpr std::string_view kLoadedPlugin = "loadedplugin";
+// library path: the run registered the COM library, which can unregister itself.
+inline constexpr std::string_view kRegisteredLibrary = "registered";
+// service name, "on" or "off": the run switched the product service so.
+inline constexpr std::string_view kSwitchedService = "switched";
 // what: a change that cannot be undone, named by the rollback among what it left.
 inline constexpr std::string_view kCannotUndo = "left";
 }  // namespace undo_kind

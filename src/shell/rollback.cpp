@@ -9,6 +9,9 @@
 #include "install/file_undo.h"
 #include "platform/filesystem.h"
 #include "platform/win32/system_info.h"
+#include "system/plugin_undo.h"
+#include "system/program_undo.h"
+#include "system/register_undo.h"
 #include "system/registry_undo.h"
 #include "system/service_undo.h"
 
@@ -31,18 +34,43 @@ MessageId UndoneMessage(const UndoStep& step) {
     return message::kRestartTakenBack;
   if (step.kind == undo_kind::kStoppedService)
     return message::kServiceStartedAgain;
+  if (step.kind == undo_kind::kClosedProgram)
+    return message::kProgramStartedAgain;
+  if (step.kind == undo_kind::kUnloadedPlugin)
+    return message::kPluginHandedBack;
+  if (step.kind == undo_kind::kLoadedPlugin)
+    return message::kPluginTakenBack;
+  if (step.kind == undo_kind::kRegisteredLibrary)
+    return message::kLibraryUnregistered;
+  if (step.kind == undo_kind::kSwitchedService)
+    return message::kServiceSwitchedBack;
   return message::kRestored;
 }
 
-// Undoes one step; what receives what the log names.
-UndoResult Undo(const UndoStep& step, std::string& what) {
+// Undoes one step; what receives what the log names. Calls of the agent that go wrong are logged
+// on reporter.
+UndoResult Undo(const UndoStep& step, std::string& what, Reporter& reporter) {
   if (install::IsFileStep(step))
     return install::UndoFileStep(step, what);
   if (system_commands::IsRegistryStep(step))
     return system_commands::UndoRegistryStep(step, what);
+  if (step.kind == undo_kind::kClosedTrayMonitor) {
+    what = "the tray monitor";
+    return system_commands::CheckTrayMonitorBack();
+  }
   what = step.fields.empty() ? step.kind : step.fields[0];
-  if (step.kind == undo_kind::kStoppedService && !step.fields.empty())
+  if (step.fields.empty())
+    return UndoResult::kFailed;  // every other kind names what it changed
+  if (system_commands::IsPluginStep(step))
+    return system_commands::UndoPluginStep(step, reporter);
+  if (step.kind == undo_kind::kStoppedService)
     return system_commands::StartStoppedService(what);
+  if (step.kind == undo_kind::kSwitchedService)
+    return system_commands::SwitchServiceBack(step);
+  if (step.kind == undo_kind::kClosedProgram)
+    return system_commands::StartClosedProgram(what);
+  if (step.kind == undo_kind::kRegisteredLibrary)
+    return system_commands::UnregisterLibrary(what);
   return UndoResult::kFailed;  // a step of no known kind
 }
 
@@ -59,7 +87,7 @@ std::uint32_t UndoSteps(const std::string& folder, Reporter& reporter) {
       ++stayed;
       continue;
     }
-    switch (Undo(*step, what)) {
+    switch (Undo(*step, what, reporter)) {
       case UndoResult::kUndone:
         reporter.ReportProgress(UndoneMessage(*step), what);
         reporter.LogMessage(UndoneMessage(*step), what);

@@ -7,15 +7,18 @@
 #include <string_view>
 
 #include "base/ascii_case.h"
+#include "base/path.h"
 #include "log/messages.h"
 #include "platform/win32/registry_key.h"
-#include "platform/win32/unique_handle.h"
+#include "script/undo_record.h"
 #include "script/values.h"
 #include "script/variables.h"
 #include "system/handlers.h"
 #include "system/interactive_desktop.h"
 #include "system/list_items.h"
+#include "system/process_list.h"
 #include "system/program_launch.h"
+#include "system/program_undo.h"
 
 namespace system_commands {
 namespace {
@@ -29,8 +32,6 @@ constexpr std::string_view kCloseMessageClass = "ZentoraWindowClass";
 // How long CLOSEORQAPPS waits for a window to go: polls a second apart.
 constexpr int kClosePolls = 30;
 constexpr DWORD kPollMilliseconds = 1000;
-// The pause after each program STARTORQAPPS started.
-constexpr DWORD kStartPauseMilliseconds = 3000;
 // The product's key below HKEY_LOCAL_MACHINE and its value naming the product's folder, where
 // STARTORQAPPS looks for a program after the work directory.
 constexpr char kProductKey[] = "SOFTWARE\\Velkor\\DesktopProtection";
@@ -46,12 +47,30 @@ HWND FindApplicationWindow(const std::string& name) {
   return window != nullptr ? window : ::FindWindowA(nullptr, name.c_str());
 }
 
+// Before window is closed: the program that owns it, which a rollback starts again. A program whose
+// path the system does not give is closed as a change that cannot be undone. False when the step
+// cannot be recorded.
+bool RecordClosedProgram(ScriptContext& context, HWND window, const std::string& name) {
+  if (context.env.undo == nullptr)
+    return true;
+  DWORD id = 0;
+  ::GetWindowThreadProcessId(window, &id);
+  const std::string path = ProgramPathOf(id);
+  if (path.empty())
+    return script::RecordCannotUndo(context, "CLOSEORQAPPS " + name);
+  return script::RecordForRollback(context,
+                                   {std::string(script::undo_kind::kClosedProgram), {path}});
+}
+
 // Sends the application's window its message and waits, by class name, for the window to go: a
-// window found only by its title is normally not waited for.
-void CloseApplication(ScriptContext& context, const std::string& name) {
+// window found only by its title is normally not waited for. False when its undo step cannot be
+// recorded: the window is left open.
+bool CloseApplication(ScriptContext& context, const std::string& name) {
   const HWND window = FindApplicationWindow(name);
   if (window == nullptr)
-    return;
+    return true;
+  if (!RecordClosedProgram(context, window, name))
+    return false;
   ReportItem(context, message::kClosingApplication, name);
   ::SendMessageA(window, base::EqualsIgnoringCase(name, kCloseMessageClass) ? WM_CLOSE : WM_DESTROY,
                  0, 0);
@@ -60,20 +79,23 @@ void CloseApplication(ScriptContext& context, const std::string& name) {
     const bool gone = FindWindowByClass(name) == nullptr;
     ::Sleep(kPollMilliseconds);
     if (gone)
-      return;
+      return true;
   }
+  return true;
 }
 
-// CLOSEORQAPPS class-or-title, ...: closes each application on the interactive desktop. Always
-// succeeds.
+// CLOSEORQAPPS class-or-title, ...: closes each application on the interactive desktop. Succeeds
+// unless an undo step cannot be recorded.
 Status CloseOrqApps(ScriptContext& context, const ScriptCommand& command) {
   ListItems items(command.argument);
   std::optional<std::string_view> item = items.Next();
   if (!item)
     return status::kOk;
   const InteractiveDesktop desktop;
-  for (; item; item = items.Next())
-    CloseApplication(context, std::string(*item));
+  for (; item; item = items.Next()) {
+    if (!CloseApplication(context, std::string(*item)))
+      return script::FailCommand(context, status::kUndoJournalFailed);
+  }
   return status::kOk;
 }
 
@@ -104,20 +126,7 @@ void StartApplication(ScriptContext& context, const std::string& item) {
     context.env.reporter.LogMessage(message::kProgramNotFound, item);
     return;
   }
-  std::string command_line = launch->command_line;
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESHOWWINDOW;
-  startup.wShowWindow = SW_HIDE;
-  PROCESS_INFORMATION started{};
-  const char* folder = context.work_directory.empty() ? nullptr : context.work_directory.c_str();
-  if (!::CreateProcessA(launch->program.c_str(), command_line.data(), nullptr, nullptr, FALSE,
-                        NORMAL_PRIORITY_CLASS, nullptr, folder, &startup, &started)) {
-    return;
-  }
-  const platform::KernelHandle process(started.hProcess);
-  const platform::KernelHandle thread(started.hThread);
-  ::Sleep(kStartPauseMilliseconds);
+  StartProgram(*launch, context.work_directory);
 }
 
 // STARTORQAPPS command-line, ...: starts each program. Always succeeds.
@@ -151,6 +160,15 @@ constexpr std::array<script::HandlerEntry, 3> kHandlers = {{
 
 script::HandlerList ApplicationCommandHandlers() {
   return kHandlers;
+}
+
+script::UndoResult StartClosedProgram(const std::string& path) {
+  if (IsProgramRunning(path))
+    return script::UndoResult::kNothingToUndo;
+  std::string folder, name;
+  base::SplitDirectoryAndName(path, folder, name);
+  return StartProgram({path, '"' + path + '"'}, folder) ? script::UndoResult::kUndone
+                                                        : script::UndoResult::kFailed;
 }
 
 }  // namespace system_commands

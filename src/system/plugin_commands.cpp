@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/path.h"
 #include "log/messages.h"
@@ -10,8 +11,10 @@
 #include "platform/guarded_call.h"
 #include "platform/win32/library_loading.h"
 #include "platform/win32/registry_key.h"
+#include "script/undo_record.h"
 #include "script/values.h"
 #include "system/handlers.h"
+#include "system/plugin_undo.h"
 
 namespace system_commands {
 namespace {
@@ -38,6 +41,8 @@ constexpr unsigned long kPluginCallLimitMs = 60 * 1000;
 // The agent library's entry points: standard calls (WINAPI), undecorated names, one argument, the
 // plug-in's identifier as a zero-terminated UTF-16 text. Their result means nothing here.
 using PluginCall = BOOL(WINAPI*)(const wchar_t* plugin);
+constexpr char kLoadExport[] = "LoadPluginDLL";
+constexpr char kUnloadExport[] = "UnloadPluginDLL";
 
 // The full path of the agent library at one location; none when the key or its value is missing.
 std::optional<std::string> AgentLibraryPath(const char* key_path) {
@@ -63,7 +68,7 @@ std::optional<std::string> AgentLibraryPath(const char* key_path) {
 // identifier, for as long as it runs. status::kOk, also when the library or the entry point is
 // missing; kFault when the call faulted and kPluginCallOverran when it did not return within
 // kPluginCallLimitMs, each logged with the call; kNoMemory when no thread could be made for it.
-Status CallAgent(ScriptContext& context, const std::string& path, const char* export_name,
+Status CallAgent(Reporter& reporter, const std::string& path, const char* export_name,
                  const std::wstring& wide, const std::string& plugin) {
   const platform::CallEnd end = platform::RunGuarded(
       [path, export_name, wide] {
@@ -78,19 +83,18 @@ Status CallAgent(ScriptContext& context, const std::string& path, const char* ex
   if (end == platform::CallEnd::kNotRun)
     return status::kNoMemory;
   const bool faulted = end == platform::CallEnd::kFaulted;
-  context.env.reporter.LogMessage(
-      faulted ? message::kPluginCallFaulted : message::kPluginCallOverran,
-      std::string(export_name) + "(" + plugin + ") in " + path);
+  reporter.LogMessage(faulted ? message::kPluginCallFaulted : message::kPluginCallOverran,
+                      std::string(export_name) + "(" + plugin + ") in " + path);
   return faulted ? status::kFault : status::kPluginCallOverran;
 }
 
 // Hands the plug-in to the agent at every location that has its library, through the entry point
 // export; a location without key, value, library or entry point is skipped. A call that faults or
-// does not return in time fails the command with its status (CallAgent), and no location after it
-// is called.
-Status CallAgents(ScriptContext& context, const ScriptCommand& command, const char* export_name) {
-  std::string plugin = command.argument;
-  script::TrimBlanks(plugin);
+// does not return in time gives its status (CallAgent), and no location after it is called.
+// called learns whether any location was.
+Status CallAgents(Reporter& reporter, const std::string& plugin, const char* export_name,
+                  bool& called) {
+  called = false;
   wchar_t converted[kWideCapacity];
   const int length = ::MultiByteToWideChar(CP_ACP, 0, plugin.c_str(), -1, converted, kWideCapacity);
   if (length == 0)
@@ -100,22 +104,35 @@ Status CallAgents(ScriptContext& context, const ScriptCommand& command, const ch
     const std::optional<std::string> path = AgentLibraryPath(key_path);
     if (!path)
       continue;
-    if (const Status called = CallAgent(context, *path, export_name, wide, plugin);
-        called != status::kOk) {
-      return script::FailCommand(context, called);
+    called = true;
+    if (const Status result = CallAgent(reporter, *path, export_name, wide, plugin);
+        result != status::kOk) {
+      return result;
     }
   }
   return status::kOk;
 }
 
+// Records the step that undoes the call (kind), then calls the agents with the command's plug-in.
+Status CallAgentsUndoably(ScriptContext& context, const ScriptCommand& command,
+                          const char* export_name, std::string_view kind) {
+  std::string plugin = command.argument;
+  script::TrimBlanks(plugin);
+  if (!script::RecordForRollback(context, {std::string(kind), {plugin}}))
+    return script::FailCommand(context, status::kUndoJournalFailed);
+  bool called = false;
+  const Status result = CallAgents(context.env.reporter, plugin, export_name, called);
+  return result == status::kOk ? status::kOk : script::FailCommand(context, result);
+}
+
 // LOADPLUGIN identifier.
 Status LoadPlugin(ScriptContext& context, const ScriptCommand& command) {
-  return CallAgents(context, command, "LoadPluginDLL");
+  return CallAgentsUndoably(context, command, kLoadExport, script::undo_kind::kLoadedPlugin);
 }
 
 // UNLOADPLUGIN identifier.
 Status UnloadPlugin(ScriptContext& context, const ScriptCommand& command) {
-  return CallAgents(context, command, "UnloadPluginDLL");
+  return CallAgentsUndoably(context, command, kUnloadExport, script::undo_kind::kUnloadedPlugin);
 }
 
 constexpr std::array<script::HandlerEntry, 2> kHandlers = {{
@@ -127,6 +144,22 @@ constexpr std::array<script::HandlerEntry, 2> kHandlers = {{
 
 script::HandlerList PluginCommandHandlers() {
   return kHandlers;
+}
+
+bool IsPluginStep(const script::UndoStep& step) {
+  return step.kind == script::undo_kind::kLoadedPlugin ||
+         step.kind == script::undo_kind::kUnloadedPlugin;
+}
+
+script::UndoResult UndoPluginStep(const script::UndoStep& step, Reporter& reporter) {
+  if (step.fields.empty())
+    return script::UndoResult::kFailed;
+  const char* export_name =
+      step.kind == script::undo_kind::kLoadedPlugin ? kUnloadExport : kLoadExport;
+  bool called = false;
+  if (CallAgents(reporter, step.fields[0], export_name, called) != status::kOk)
+    return script::UndoResult::kFailed;
+  return called ? script::UndoResult::kUndone : script::UndoResult::kNothingToUndo;
 }
 
 }  // namespace system_commands

@@ -1,5 +1,7 @@
 #include "system/program_launch.h"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <utility>
@@ -7,11 +9,14 @@
 #include "base/ascii_case.h"
 #include "base/path.h"
 #include "platform/filesystem.h"
+#include "platform/win32/unique_handle.h"
 
 namespace system_commands {
 namespace {
 
 constexpr std::string_view kProgramExtension = ".exe";
+// The pause after each program started.
+constexpr DWORD kStartPauseMilliseconds = 3000;
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';
@@ -86,6 +91,24 @@ std::optional<ProgramLaunch> FindProgramToStart(std::string_view item,
     return LaunchOf(*program, item.substr(std::min(end + 1, item.size())));
   }
   return FindUnquotedProgram(item, folders);
+}
+
+bool StartProgram(const ProgramLaunch& launch, const std::string& folder) {
+  std::string command_line = launch.command_line;
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESHOWWINDOW;
+  startup.wShowWindow = SW_HIDE;
+  PROCESS_INFORMATION started{};
+  if (!::CreateProcessA(launch.program.c_str(), command_line.data(), nullptr, nullptr, FALSE,
+                        NORMAL_PRIORITY_CLASS, nullptr, folder.empty() ? nullptr : folder.c_str(),
+                        &startup, &started)) {
+    return false;
+  }
+  const platform::KernelHandle process(started.hProcess);
+  const platform::KernelHandle thread(started.hThread);
+  ::Sleep(kStartPauseMilliseconds);
+  return true;
 }
 
 }  // namespace system_commands

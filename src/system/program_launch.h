@@ -25,4 +25,9 @@ struct ProgramLaunch {
 std::optional<ProgramLaunch> FindProgramToStart(std::string_view item,
                                                 std::span<const std::string> folders);
 
+// Starts launch's program with its window hidden, in folder (the installer's current one when
+// empty), without waiting for it to end, and gives it a few seconds to come up. False when it
+// could not be started.
+bool StartProgram(const ProgramLaunch& launch, const std::string& folder);
+
 }  // namespace system_commands

@@ -1,10 +1,12 @@
 # Updates run with /ROLLBACK that fail part-way: a product of version 2.0 (its service running,
-# registry settings, an INI file, a backup of an earlier update) is updated to 2.1 by a script that
-# fails after each of its steps in turn, and by one whose package holds a damaged file. After each
-# run the product's whole state is compared with its state before: every file with its content and
-# modification time, the folders, the registry subtree the script touches, the INI file and the
-# service's state. A run killed part-way is rolled back by the next installer run with the switch.
-# Sourced by run.sh after install_scenarios.sh (products).
+# its window program and tray monitor running, its plug-in handed to the management agent, its COM
+# library unregistered, registry settings, an INI file, a backup of an earlier update) is updated to
+# 2.1 by a script that fails after each of its steps in turn, and by one whose package holds a
+# damaged file. After each run the product's whole state is compared with its state before: every
+# file with its content and modification time, the folders, the registry subtree the script
+# touches, the INI file, the service's state, the programs that run, the library's registration and
+# the agent's last call. A run killed part-way is rolled back by the next installer run with the
+# switch. Sourced by run.sh after install_scenarios.sh (products).
 
 rollback_root='C:\omni-e2e\rollback'
 rollback="$products/rollback"
@@ -12,11 +14,22 @@ rollback_key='HKLM\SOFTWARE\OmniPackTests\Rollback'
 rollback_service=ZENTORARB
 rollback_helpers="$windows_build/tests/helpers"
 rollback_journal="$wine_prefix/drive_c/windows/ORQROLL"
+rollback_com_key='HKCU\Software\OmniPackTests\ComRegister'
+rollback_agent="$products/rollback-agent"
+rollback_agent_key='HKLM\SOFTWARE\Torvane Partners\Stewardry\Agent'
+rollback_calls="$rollback_agent/plxcore32.dll.calls"
 
+stop_rollback_programs() {
+  "$wine_run" taskkill /f /im zentora.exe >/dev/null 2>&1
+  "$wine_run" taskkill /f /im tray_monitor.exe >/dev/null 2>&1
+}
 stop_rollback_product() {
+  stop_rollback_programs
   "$wine_run" sc stop "$rollback_service" >/dev/null 2>&1
   "$wine_run" sc delete "$rollback_service" >/dev/null 2>&1
   "$wine_run" reg delete "$rollback_key" /f >/dev/null 2>&1
+  "$wine_run" reg delete "$rollback_com_key" /f >/dev/null 2>&1
+  "$wine_run" reg delete "$rollback_agent_key" /f >/dev/null 2>&1
 }
 at_exit stop_rollback_product
 
@@ -24,13 +37,21 @@ rollback_service_state() {
   "$wine_run" sc query "$rollback_service" 2>/dev/null | tr -d '\r' | awk '$1 == "STATE" { print $4 }'
 }
 rollback_service_running() { [ "$(rollback_service_state)" = RUNNING ]; }
+# The product's programs that run, by their full paths.
+rollback_programs() {
+  "$wine_run" "$rollback_helpers/program_paths.exe" 2>/dev/null | tr -d '\r' |
+    grep -i -e '\\zentora\.exe$' -e '\\tray_monitor\.exe$' | sort
+}
+rollback_programs_running() { [ "$(rollback_programs | wc -l)" = 2 ]; }
 
 # Version 2.0 as installed: files with fixed times, a backup from an earlier update, settings in
-# the registry and the INI file, the service running.
+# the registry and the INI file, the service, the window program and the tray monitor running, the
+# plug-in handed to the agent.
 install_rollback_product() {
   stop_rollback_product
-  rm -rf "$rollback" && mkdir -p "$rollback/Backup"
+  rm -rf "$rollback" "$rollback_agent" && mkdir -p "$rollback/Backup" "$rollback_agent"
   cp "$rollback_helpers"/product-2.0/{zentorasvc.exe,zentoraeng.dll,zentora.exe} "$rollback/"
+  cp "$rollback_helpers/com_register.dll" "$rollback/"
   printf 'remove me\r\n' >"$rollback/obsolete.txt"
   printf '[Product]\r\nVersion=2.0\r\nChannel=stable\r\n' >"$rollback/product.ini"
   mkdir -p "$rollback/Logs" && printf 'kept by the product\r\n' >"$rollback/Logs/old.log"
@@ -40,14 +61,22 @@ install_rollback_product() {
   "$wine_run" reg add "$rollback_key" /v Version /d 2.0 /f >/dev/null 2>&1
   "$wine_run" reg add "$rollback_key" /v Obsolete /t REG_DWORD /d 7 /f >/dev/null 2>&1
   "$wine_run" reg add "$rollback_key\\Old\\Inner" /v Data /t REG_BINARY /d 00ff10 /f >/dev/null 2>&1
+  cp "$rollback_helpers/plxcore32.dll" "$rollback_agent/"
+  printf 'LoadPluginDLL\trollback-plugin\n' | iconv -t UTF-16LE >"$rollback_calls"
+  "$wine_run" reg add "$rollback_agent_key" /v "Installed Path" /d 'C:\omni-e2e\rollback-agent' /f \
+    >/dev/null 2>&1
   "$wine_run" sc create "$rollback_service" binpath= "\"$rollback_root\\zentorasvc.exe\"" >/dev/null 2>&1
   "$wine_run" sc start "$rollback_service" >/dev/null 2>&1
+  # The programs outlive the wine_run that starts them; the tray monitor waits an hour.
+  "$wine_run" "$rollback/zentora.exe" >/dev/null 2>&1 &
+  "$wine_run" "$rollback_helpers/tray_monitor.exe" 3600 >/dev/null 2>&1 &
   wait_for 10 rollback_service_running || fail "the service 2.0 is $(rollback_service_state)"
+  wait_for 10 rollback_programs_running || fail "the programs running: $(rollback_programs | tr '\n' '|')"
 }
 
 # Everything the update may change, as text: folders, files with their size, modification time and
-# content, the read-only ones. The service writes its own status.log beside its program, which is
-# not the installer's to put back.
+# content, the read-only ones. The service writes its own status.log beside its program, and so
+# does the window program, which is not the installer's to put back.
 rollback_state() {
   (cd "$rollback" && find . -type d | sort)
   (cd "$rollback" && find . -type f ! -name status.log -printf '%p %s %TY-%Tm-%Td %TT\n' | sort)
@@ -55,6 +84,9 @@ rollback_state() {
   (cd "$rollback" && find . -type f ! -name status.log -exec md5sum {} + | sort)
   "$wine_run" reg query "$rollback_key" /s 2>/dev/null | tr -d '\r'
   echo "service $(rollback_service_state)"
+  rollback_programs
+  echo "registered: $("$wine_run" reg query "$rollback_com_key" 2>/dev/null | tr -d '\r' | grep -c Library)"
+  echo "the agent's last call: $(iconv -f UTF-16LE "$rollback_calls" | tail -n 1)"
 }
 
 # The package: the script with LINES (default: a command that fails with 14) after its line AFTER
@@ -72,15 +104,16 @@ build_rollback_update() {  # build_rollback_update NAME AFTER [LINES...]
       { print } NR == ENVIRON["after"] { printf "%s\n", ENVIRON["inserted"] }' >"$folder/ORQSCRIP.OSC"
   "$omnipack" build --no-check --main "$folder" -o "$work/$name.exe" >/dev/null
 }
-step_line() { grep -n "^$1 " "$fixtures/rollback/ORQSCRIP.OSC" | cut -d: -f1; }
+# The line of the script's command KEYWORD (with or without an argument).
+step_line() { awk -v keyword="$1" '{ sub(/\r$/, "") } $1 == keyword { print NR }' "$fixtures/rollback/ORQSCRIP.OSC"; }
 expect_same_state() {
   [ "$(rollback_state)" = "$rollback_before" ] ||
     fail "the state differs: $(diff <(echo "$rollback_before") <(rollback_state) | grep '^[<>]' | tr '\n' '|')"
 }
 
 # Each step of [Update] that changes something, by its line in the script, with a failure after it.
-for step in StopOrqServices SetBackupDir InstallFiles SetRegValue CreateRegKey DeleteRegValue \
-  DeleteRegKey SetIniFileValue DeleteFile; do
+for step in StopOrqServices CloseOrqApps CloseTrayMon UnloadPlugin SetBackupDir Register \
+  InstallFiles SetRegValue CreateRegKey DeleteRegValue DeleteRegKey SetIniFileValue DeleteFile; do
   build_rollback_update "rollback-after-$step" "$(step_line "$step")"
   install_rollback_product
   rollback_before=$(rollback_state)
@@ -105,6 +138,9 @@ run rollback-damaged ok 42 /S /ROLLBACK /LOGFILE "$(winpath "$work/rollback-dama
 wait_for 10 rollback_service_running
 expect_same_state
 expect_log "Restored $rollback_root\\zentoraeng.dll."
+expect_log "Unregistered $rollback_root\\com_register.dll."
+expect_log 'Handed the plug-in rollback-plugin back to the agent.'
+expect_log "Started $rollback_root\\zentora.exe again."
 expect_log 'The update was rolled back: the product is as it was before.'
 expect_record 42 0
 done_scenario

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "base/ascii_case.h"
 #include "command_test.h"
 #include "log/messages.h"
 #include "script/command_table.h"
+#include "script/undo_journal.h"
 #include "test_process.h"
 #include "test_support.h"
 
@@ -110,6 +112,28 @@ TEST_F(ApplicationCommands, CloseOrqAppsByTitleDoesNotWaitForTheWindow) {
   EXPECT_LT(::GetTickCount64() - start, 10000u);
   EXPECT_EQ(reporter.reports, Reported(75, "Omni Stay Title"));
   EXPECT_TRUE(application.process().Running());
+}
+
+// In a run that may be rolled back each window's program is recorded, by its full path, before the
+// window is sent its message.
+TEST_F(ApplicationCommands, UnderAJournalCloseOrqAppsRecordsEachProgram) {
+  const AppWindow first("OmniClassG", "Title G");
+  const AppWindow second("OmniClassH", "Title H");
+  ASSERT_TRUE(first.Ready() && second.Ready());
+  ScratchFolder folder;
+  script::UndoJournal journal(folder / "ORQROLL");
+  context.env.undo = &journal;
+  EXPECT_EQ(Run(opcode::kCloseOrqApps, "OmniClassG,NoSuchWindow,Title H"), status::kOk);
+  context.env.undo = nullptr;
+  journal.Close();
+  const std::vector<script::UndoStep> steps = script::ReadUndoJournal(journal.folder());
+  ASSERT_EQ(steps.size(), 2u);
+  for (const script::UndoStep& step : steps) {
+    EXPECT_EQ(step.kind, "program");
+    ASSERT_EQ(step.fields.size(), 1u);
+    EXPECT_TRUE(base::EqualsIgnoringCase(step.fields[0], HelperPath("app_window.exe")))
+        << step.fields[0];
+  }
 }
 
 TEST_F(ApplicationCommands, IsAppRunningFindsAWindowByClassOrTitle) {

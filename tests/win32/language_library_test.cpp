@@ -225,6 +225,11 @@ std::vector<MessageId> MessageIdsInUse() {
       message::kLeftChanged,
       message::kRolledBack,
       message::kRolledBackInPart,
+      message::kProgramStartedAgain,
+      message::kPluginHandedBack,
+      message::kPluginTakenBack,
+      message::kLibraryUnregistered,
+      message::kServiceSwitchedBack,
   };
   for (const logging::StatusRow& row : logging::StatusCatalogue())
     ids.push_back(row.message);

@@ -16,7 +16,9 @@
 #include "log/messages.h"
 #include "saved_registry.h"
 #include "script/command_table.h"
+#include "script/undo_journal.h"
 #include "script_runner.h"
+#include "system/plugin_undo.h"
 #include "test_process.h"
 #include "test_support.h"
 
@@ -151,6 +153,46 @@ TEST_F(PluginCommands, AFaultingCallFailsTheCommandAndEndsMain) {
             status::kFault);
   EXPECT_EQ(runner.Variable("before"), "1");
   EXPECT_EQ(runner.Variable("after"), std::nullopt);
+}
+
+// In a run that may be rolled back each call is recorded before it is made, and its undo makes the
+// other call at every location; where no agent is installed there is nothing to undo.
+TEST_F(PluginCommands, EachCallIsUndoneByTheOtherCall) {
+  ASSERT_TRUE(saved_partners_.Ready() && saved_vendor_.Ready());
+  const struct {
+    script::Opcode command;
+    script::UndoStep step;
+    std::wstring calls;
+  } cases[] = {
+      {opcode::kUnloadPlugin,
+       {"unloadedplugin", {"{5B1F} Plug-in 7"}},
+       L"UnloadPluginDLL\t{5B1F} Plug-in 7\nLoadPluginDLL\t{5B1F} Plug-in 7\n"},
+      {opcode::kLoadPlugin,
+       {"loadedplugin", {"{5B1F} Plug-in 7"}},
+       L"LoadPluginDLL\t{5B1F} Plug-in 7\nUnloadPluginDLL\t{5B1F} Plug-in 7\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step.kind);
+    const std::array<ScratchFolder, 3> folders;
+    InstallEverywhere(folders);
+    script::UndoJournal journal(folders[0] / "ORQROLL");
+    context.env.undo = &journal;
+    EXPECT_EQ(Run(c.command, " {5B1F} Plug-in 7 "), status::kOk);
+    context.env.undo = nullptr;
+    journal.Close();
+    const std::vector<script::UndoStep> steps = script::ReadUndoJournal(journal.folder());
+    ASSERT_EQ(steps, std::vector<script::UndoStep>{c.step});
+
+    EXPECT_EQ(system_commands::UndoPluginStep(steps[0], reporter), script::UndoResult::kUndone);
+    for (const ScratchFolder& folder : folders)
+      EXPECT_EQ(test_support::ReadFileBytes(folder / "plxcore32.dll.calls"), Utf16(c.calls));
+
+    ASSERT_TRUE(test_support::RemoveRegistryTree(HKEY_LOCAL_MACHINE, "SOFTWARE\\Torvane Partners"));
+    ASSERT_TRUE(
+        test_support::RemoveRegistryTree(HKEY_LOCAL_MACHINE, "SOFTWARE\\Velkor\\Stewardry"));
+    EXPECT_EQ(system_commands::UndoPluginStep(steps[0], reporter),
+              script::UndoResult::kNothingToUndo);
+  }
 }
 
 }  // namespace

@@ -57,4 +57,22 @@ TEST(ProcessList, ListsEveryProcessWithItsProgram) {
       << program_of(other_waiter.Id());
 }
 
+// A process's program by its full path, and whether a program of that path runs: by the whole
+// path, any case, not by its name alone.
+TEST(ProcessList, TellsTheFullPathOfAProcesssProgram) {
+  ScratchFolder folder, elsewhere;
+  const std::string program = folder / "waiter.exe";
+  const std::string namesake = elsewhere / "waiter.exe";
+  for (const std::string& copy : {program, namesake})
+    ASSERT_TRUE(::CopyFileA(HelperPath("DAVRIX.EXE").c_str(), copy.c_str(), TRUE));
+  EXPECT_FALSE(system_commands::IsProgramRunning(program));
+
+  const TestProcess waiter(Quoted(program));
+  ASSERT_TRUE(waiter.Running());
+  EXPECT_TRUE(base::EqualsIgnoringCase(system_commands::ProgramPathOf(waiter.Id()), program))
+      << system_commands::ProgramPathOf(waiter.Id());
+  EXPECT_TRUE(system_commands::IsProgramRunning(base::FoldedAsciiCase(program)));
+  EXPECT_FALSE(system_commands::IsProgramRunning(namesake));
+}
+
 }  // namespace

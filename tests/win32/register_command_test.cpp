@@ -12,7 +12,9 @@
 #include "command_test.h"
 #include "saved_registry.h"
 #include "script/command_table.h"
+#include "script/undo_journal.h"
 #include "script_in_folder.h"
+#include "system/register_undo.h"
 #include "test_process.h"
 #include "test_support.h"
 
@@ -89,6 +91,33 @@ TEST_F(RegisterCommand, WithoutWorkDirectoryOrLibraryNothingRuns) {
   // Whatever the tool would have done is done within this time.
   ::Sleep(2000);
   EXPECT_EQ(RegisteredLibrary(), std::nullopt);
+  EXPECT_FALSE(PlantedToolRan());
+}
+
+// In a run that may be rolled back the registration is recorded before it runs and waited for, and
+// its undo unregisters the library; a library that cannot unregister itself is named as a change
+// that cannot be undone.
+TEST_F(RegisterCommand, UnderAJournalTheRegistrationIsUndoneByUnregistering) {
+  ASSERT_TRUE(
+      ::CopyFileA(HelperPath("versioned_v1.dll").c_str(), (work_ / "plain.dll").c_str(), TRUE));
+  context.work_directory = work_.path();
+  ScratchFolder journal_folder;
+  script::UndoJournal journal(journal_folder / "ORQROLL");
+  context.env.undo = &journal;
+  EXPECT_EQ(Run(script::opcode::kRegister, "com_register.dll"), status::kOk);
+  // Waited for: registered when the command returns.
+  EXPECT_EQ(RegisteredLibrary(), library_);
+  EXPECT_EQ(Run(script::opcode::kRegister, "plain.dll"), status::kOk);
+  context.env.undo = nullptr;
+  journal.Close();
+  const std::vector<script::UndoStep> steps = script::ReadUndoJournal(journal.folder());
+  EXPECT_EQ(steps, (std::vector<script::UndoStep>{{"registered", {library_}},
+                                                  {"left", {"REGISTER plain.dll"}}}));
+
+  EXPECT_EQ(system_commands::UnregisterLibrary(library_), script::UndoResult::kUndone);
+  EXPECT_EQ(RegisteredLibrary(), std::nullopt);
+  EXPECT_EQ(system_commands::UnregisterLibrary(library_), script::UndoResult::kUndone)
+      << "the tool runs again; its library changes nothing";
   EXPECT_FALSE(PlantedToolRan());
 }
 

@@ -18,7 +18,9 @@
 #include "platform/system.h"
 #include "platform/win32/unique_handle.h"
 #include "script/command_table.h"
+#include "script/undo_journal.h"
 #include "script/variables.h"
+#include "system/service_undo.h"
 #include "test_support.h"
 
 namespace {
@@ -271,6 +273,34 @@ TEST_F(ServiceCommands, EnableAndDisableSendTheProductCodes) {
   };
   for (const Case& c : cases)
     Check(c);
+}
+
+// In a run that may be rolled back a switch is recorded before its code goes, and its undo sends
+// the product's other code.
+TEST_F(ServiceCommands, ASwitchIsUndoneByTheOtherCode) {
+  const struct {
+    script::Opcode command;
+    script::UndoStep step;
+    std::vector<std::string> record;
+  } cases[] = {
+      {opcode::kDisableOrqServices, {"switched", {"ZENTORA", "off"}}, {"start", "144", "145"}},
+      {opcode::kEnableOrqServices, {"switched", {"ZENTORA", "on"}}, {"start", "145", "144"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step.fields[1]);
+    test_support::ScratchFolder records;
+    TestService service("ZENTORA", records / "ZENTORA.txt", 0, 0);
+    service.BringInto(Start::kRunning);
+    script::UndoJournal journal(records / "ORQROLL");
+    context.env.undo = &journal;
+    EXPECT_EQ(Run(c.command, "ZENTORA"), status::kOk);
+    context.env.undo = nullptr;
+    journal.Close();
+    const std::vector<script::UndoStep> steps = script::ReadUndoJournal(journal.folder());
+    ASSERT_EQ(steps, std::vector<script::UndoStep>{c.step});
+    EXPECT_EQ(system_commands::SwitchServiceBack(steps[0]), script::UndoResult::kUndone);
+    EXPECT_EQ(service.Record(), c.record);
+  }
 }
 
 TEST_F(ServiceCommands, IsServiceRunningAsksTheState) {

@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "base/ascii_case.h"
 #include "command_test.h"
 #include "script/command_table.h"
+#include "script/undo_journal.h"
+#include "system/program_undo.h"
 #include "test_process.h"
 
 namespace {
@@ -53,6 +58,40 @@ TEST_F(TrayMonitorCommands, CloseTrayMonEndsTheRunningMonitor) {
 TEST_F(TrayMonitorCommands, CloseTrayMonWithoutAMonitorLeavesNoEvent) {
   EXPECT_EQ(Run(opcode::kCloseTrayMon, ""), status::kOk);
   EXPECT_FALSE(CloseEventExists());
+}
+
+// In a run that may be rolled back, closing the monitor is recorded first, and then its program,
+// learned as the one that ended, which the undo starts again; once it runs, the close has nothing
+// more to undo, and a monitor that does not run is a close that failed to be undone.
+TEST_F(TrayMonitorCommands, UnderAJournalTheMonitorIsStartedAgain) {
+  const std::string program = HelperPath("tray_monitor.exe");
+  const TestProcess monitor(Quoted(program));
+  ASSERT_TRUE(WaitUntil(CloseEventExists));
+  test_support::ScratchFolder folder;
+  script::UndoJournal journal(folder / "ORQROLL");
+  context.env.undo = &journal;
+  EXPECT_EQ(Run(opcode::kCloseTrayMon, ""), status::kOk);
+  context.env.undo = nullptr;
+  EXPECT_EQ(monitor.ExitCode(), std::optional<DWORD>(0));
+  journal.Close();
+  const std::vector<script::UndoStep> steps = script::ReadUndoJournal(journal.folder());
+  ASSERT_FALSE(steps.empty());
+  EXPECT_EQ(steps[0], (script::UndoStep{"traymon", {}}));
+  const auto program_step = std::find_if(steps.begin(), steps.end(), [&](const auto& step) {
+    return step.kind == "program" && step.fields.size() == 1 &&
+           base::EqualsIgnoringCase(step.fields[0], program);
+  });
+  ASSERT_NE(program_step, steps.end());
+
+  EXPECT_EQ(system_commands::CheckTrayMonitorBack(), script::UndoResult::kFailed);
+  EXPECT_EQ(system_commands::StartClosedProgram(program_step->fields[0]),
+            script::UndoResult::kUndone);
+  EXPECT_TRUE(WaitUntil(CloseEventExists));
+  EXPECT_EQ(system_commands::StartClosedProgram(program_step->fields[0]),
+            script::UndoResult::kNothingToUndo);
+  EXPECT_EQ(system_commands::CheckTrayMonitorBack(), script::UndoResult::kNothingToUndo);
+  EXPECT_EQ(Run(opcode::kCloseTrayMon, ""), status::kOk);
+  EXPECT_TRUE(WaitUntil([] { return !CloseEventExists(); }));
 }
 
 }  // namespace

@@ -402,6 +402,11 @@ void Checker::CheckCommand(const CheckedSection& section, const script::ScriptCo
     CheckRegistryKey(command, *read.registry_key);
   if (package_.rollback && script::CannotBeUndone(op))
     Warning(command.line, KeywordOf(op) + ": a run with /ROLLBACK cannot undo what it changes");
+  if (package_.rollback && op == opcode::kRegister) {
+    Warning(command.line,
+            "REGISTER: a run with /ROLLBACK undoes it only for a library that exports "
+            "DllUnregisterServer");
+  }
   read.programs.ForEach([&](std::string_view program) {
     if (IsUnquotedPathWithBlanks(program)) {
       Warning(command.line, "STARTORQAPPS: the program path in " + Quoted(program) +
