@@ -126,11 +126,6 @@ UndoResult RemoveMadeFolder(const std::string& path) {
 
 }  // namespace
 
-bool IsFileStep(const UndoStep& step) {
-  return step.kind == undo_kind::kFile || step.kind == undo_kind::kNoFile ||
-         step.kind == undo_kind::kRestart || step.kind == undo_kind::kNoFolder;
-}
-
 UndoResult UndoFileStep(const UndoStep& step, std::string& what) {
   if (step.fields.empty() || step.fields[0].empty())
     return UndoResult::kFailed;

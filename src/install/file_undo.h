@@ -8,9 +8,6 @@
 // replacement at restart taken back.
 namespace install {
 
-// Whether step is one of the files' kinds.
-bool IsFileStep(const script::UndoStep& step);
-
 // Undoes a file step; what receives the path the log names.
 script::UndoResult UndoFileStep(const script::UndoStep& step, std::string& what);
 

@@ -1,5 +1,7 @@
 #include "shell/rollback.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,54 +26,71 @@ namespace undo_kind = script::undo_kind;
 
 constexpr std::string_view kFolderName = "ORQROLL";
 
-// The line that says what an undone step did.
-MessageId UndoneMessage(const UndoStep& step) {
-  if (step.kind == undo_kind::kNoFile || step.kind == undo_kind::kNoFolder ||
-      step.kind == undo_kind::kNoRegistryValue || step.kind == undo_kind::kNoRegistryKey) {
-    return message::kRemovedMade;
-  }
-  if (step.kind == undo_kind::kRestart)
-    return message::kRestartTakenBack;
-  if (step.kind == undo_kind::kStoppedService)
-    return message::kServiceStartedAgain;
-  if (step.kind == undo_kind::kClosedProgram)
-    return message::kProgramStartedAgain;
-  if (step.kind == undo_kind::kUnloadedPlugin)
-    return message::kPluginHandedBack;
-  if (step.kind == undo_kind::kLoadedPlugin)
-    return message::kPluginTakenBack;
-  if (step.kind == undo_kind::kRegisteredLibrary)
-    return message::kLibraryUnregistered;
-  if (step.kind == undo_kind::kSwitchedService)
-    return message::kServiceSwitchedBack;
-  return message::kRestored;
+// How one kind of step is undone. what holds what the log names, the step's first field (or its
+// kind when it has none), and may be changed; calls of the agent that go wrong are logged on
+// reporter.
+using UndoFunction = UndoResult (*)(const UndoStep& step, std::string& what, Reporter& reporter);
+
+// A step whose first field names what it changed, which Undo is given; one without it fails.
+template <UndoResult (*Undo)(const std::string& named)>
+UndoResult UndoNamed(const UndoStep& step, std::string& what, Reporter&) {
+  return step.fields.empty() ? UndoResult::kFailed : Undo(what);
 }
 
-// Undoes one step; what receives what the log names. Calls of the agent that go wrong are logged
-// on reporter.
-UndoResult Undo(const UndoStep& step, std::string& what, Reporter& reporter) {
-  if (install::IsFileStep(step))
-    return install::UndoFileStep(step, what);
-  if (system_commands::IsRegistryStep(step))
-    return system_commands::UndoRegistryStep(step, what);
-  if (step.kind == undo_kind::kClosedTrayMonitor) {
-    what = "the tray monitor";
-    return system_commands::CheckTrayMonitorBack();
-  }
-  what = step.fields.empty() ? step.kind : step.fields[0];
-  if (step.fields.empty())
-    return UndoResult::kFailed;  // every other kind names what it changed
-  if (system_commands::IsPluginStep(step))
-    return system_commands::UndoPluginStep(step, reporter);
-  if (step.kind == undo_kind::kStoppedService)
-    return system_commands::StartStoppedService(what);
-  if (step.kind == undo_kind::kSwitchedService)
-    return system_commands::SwitchServiceBack(step);
-  if (step.kind == undo_kind::kClosedProgram)
-    return system_commands::StartClosedProgram(what);
-  if (step.kind == undo_kind::kRegisteredLibrary)
-    return system_commands::UnregisterLibrary(what);
-  return UndoResult::kFailed;  // a step of no known kind
+UndoResult UndoFile(const UndoStep& step, std::string& what, Reporter&) {
+  return install::UndoFileStep(step, what);
+}
+
+UndoResult UndoRegistry(const UndoStep& step, std::string& what, Reporter&) {
+  return system_commands::UndoRegistryStep(step, what);
+}
+
+UndoResult UndoPlugin(const UndoStep& step, std::string&, Reporter& reporter) {
+  return system_commands::UndoPluginStep(step, reporter);
+}
+
+UndoResult UndoServiceSwitch(const UndoStep& step, std::string&, Reporter&) {
+  return system_commands::SwitchServiceBack(step);
+}
+
+UndoResult UndoTrayMonitor(const UndoStep&, std::string& what, Reporter&) {
+  what = "the tray monitor";
+  return system_commands::CheckTrayMonitorBack();
+}
+
+// Each kind of step: how it is undone, and the line that says what an undone one did.
+struct UndoKind {
+  std::string_view kind;
+  UndoFunction undo;
+  MessageId undone;
+};
+
+constexpr std::array<UndoKind, 16> kUndoKinds = {{
+    {undo_kind::kFile, UndoFile, message::kRestored},
+    {undo_kind::kNoFile, UndoFile, message::kRemovedMade},
+    {undo_kind::kRestart, UndoFile, message::kRestartTakenBack},
+    {undo_kind::kNoFolder, UndoFile, message::kRemovedMade},
+    {undo_kind::kRegistryValue, UndoRegistry, message::kRestored},
+    {undo_kind::kNoRegistryValue, UndoRegistry, message::kRemovedMade},
+    {undo_kind::kRegistryKey, UndoRegistry, message::kRestored},
+    {undo_kind::kNoRegistryKey, UndoRegistry, message::kRemovedMade},
+    {undo_kind::kStoppedService, UndoNamed<system_commands::StartStoppedService>,
+     message::kServiceStartedAgain},
+    {undo_kind::kSwitchedService, UndoServiceSwitch, message::kServiceSwitchedBack},
+    {undo_kind::kClosedProgram, UndoNamed<system_commands::StartClosedProgram>,
+     message::kProgramStartedAgain},
+    {undo_kind::kClosedTrayMonitor, UndoTrayMonitor, message::kProgramStartedAgain},
+    {undo_kind::kUnloadedPlugin, UndoPlugin, message::kPluginHandedBack},
+    {undo_kind::kLoadedPlugin, UndoPlugin, message::kPluginTakenBack},
+    {undo_kind::kRegisteredLibrary, UndoNamed<system_commands::UnregisterLibrary>,
+     message::kLibraryUnregistered},
+    {undo_kind::kCannotUndo, nullptr, message::kLeftChanged},
+}};
+
+const UndoKind* KindOf(const UndoStep& step) {
+  const auto found = std::find_if(kUndoKinds.begin(), kUndoKinds.end(),
+                                  [&](const UndoKind& kind) { return kind.kind == step.kind; });
+  return found == kUndoKinds.end() ? nullptr : &*found;
 }
 
 // Undoes the steps last first and removes the journal; the number of changes that stayed.
@@ -81,16 +100,17 @@ std::uint32_t UndoSteps(const std::string& folder, Reporter& reporter) {
   reporter.LogMessage(message::kRollingBack, std::to_string(steps.size()));
   std::uint32_t stayed = 0;
   for (auto step = steps.rbegin(); step != steps.rend(); ++step) {
-    std::string what;
-    if (step->kind == undo_kind::kCannotUndo) {
-      reporter.LogMessage(message::kLeftChanged, step->fields.empty() ? "" : step->fields[0]);
+    std::string what = step->fields.empty() ? step->kind : step->fields[0];
+    const UndoKind* kind = KindOf(*step);
+    if (kind != nullptr && kind->undo == nullptr) {
+      reporter.LogMessage(kind->undone, what);  // a change that cannot be undone
       ++stayed;
       continue;
     }
-    switch (Undo(*step, what, reporter)) {
+    switch (kind != nullptr ? kind->undo(*step, what, reporter) : UndoResult::kFailed) {
       case UndoResult::kUndone:
-        reporter.ReportProgress(UndoneMessage(*step), what);
-        reporter.LogMessage(UndoneMessage(*step), what);
+        reporter.ReportProgress(kind->undone, what);
+        reporter.LogMessage(kind->undone, what);
         break;
       case UndoResult::kNothingToUndo:
         break;

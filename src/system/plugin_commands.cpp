@@ -146,11 +146,6 @@ script::HandlerList PluginCommandHandlers() {
   return kHandlers;
 }
 
-bool IsPluginStep(const script::UndoStep& step) {
-  return step.kind == script::undo_kind::kLoadedPlugin ||
-         step.kind == script::undo_kind::kUnloadedPlugin;
-}
-
 script::UndoResult UndoPluginStep(const script::UndoStep& step, Reporter& reporter) {
   if (step.fields.empty())
     return script::UndoResult::kFailed;

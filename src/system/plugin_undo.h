@@ -6,9 +6,6 @@
 // The undo of the plug-ins a run handed to the management agent or took back from it.
 namespace system_commands {
 
-// Whether step is one of the plug-ins' kinds.
-bool IsPluginStep(const script::UndoStep& step);
-
 // Undoes a plug-in step: a plug-in the run took back (UNLOADPLUGIN) is handed to the agent again
 // (LoadPluginDLL), one it handed over (LOADPLUGIN) is taken back (UnloadPluginDLL), at every
 // location of the agent as the commands call it. Nothing to undo where no agent is installed;

@@ -143,11 +143,6 @@ bool RecordTreeForRollback(script::ScriptContext& context, const RegistryPath& k
               {std::string(undo_kind::kNoRegistryKey), {script::KeyText(key)}}));
 }
 
-bool IsRegistryStep(const UndoStep& step) {
-  return step.kind == undo_kind::kRegistryValue || step.kind == undo_kind::kNoRegistryValue ||
-         step.kind == undo_kind::kRegistryKey || step.kind == undo_kind::kNoRegistryKey;
-}
-
 UndoResult UndoRegistryStep(const UndoStep& step, std::string& what) {
   const std::optional<RegistryPath> path =
       step.fields.empty() ? std::nullopt : script::ParseRegistryPath(step.fields[0]);

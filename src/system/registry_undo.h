@@ -25,9 +25,6 @@ bool RecordNewKeysForRollback(script::ScriptContext& context, const script::Regi
 // value of that tree, which the undo puts back in place of the tree as the run left it.
 bool RecordTreeForRollback(script::ScriptContext& context, const script::RegistryPath& key);
 
-// Whether step is one of the registry's kinds.
-bool IsRegistryStep(const script::UndoStep& step);
-
 // Undoes a registry step: puts the value back, deletes the value or the key tree the run made,
 // makes a deleted key again. what receives the key, or the key and the value's name, as the log
 // names them.
