@@ -118,6 +118,23 @@ UndoResult CancelRestart(const std::string& destination, const std::string& stag
   return cancelled == status::kOk ? UndoResult::kUndone : UndoResult::kNothingToUndo;
 }
 
+// A deletion queued at restart is taken back; the file or folder itself is put back by its own
+// step.
+UndoResult CancelDeletion(const std::string& path) {
+  const Status cancelled = platform::TakeBackDeleteAtRestart(path);
+  if (cancelled == status::kValueNotFound)
+    return UndoResult::kNothingToUndo;
+  return cancelled == status::kOk ? UndoResult::kUndone : UndoResult::kFailed;
+}
+
+// A folder the run removed is made again, empty: its files come back by their own steps.
+UndoResult MakeRemovedFolder(const std::string& path) {
+  if (platform::IsFolder(path))
+    return UndoResult::kNothingToUndo;
+  platform::CreateFoldersAlong(path + '\\');
+  return platform::IsFolder(path) ? UndoResult::kUndone : UndoResult::kFailed;
+}
+
 UndoResult RemoveMadeFolder(const std::string& path) {
   if (!platform::IsFolder(path))
     return UndoResult::kNothingToUndo;
@@ -134,6 +151,10 @@ UndoResult UndoFileStep(const UndoStep& step, std::string& what) {
     return RemoveMade(what);
   if (step.kind == undo_kind::kNoFolder)
     return RemoveMadeFolder(what);
+  if (step.kind == undo_kind::kFolder)
+    return MakeRemovedFolder(what);
+  if (step.kind == undo_kind::kRestartDeletion)
+    return CancelDeletion(what);
   if (step.fields.size() < 2)
     return UndoResult::kFailed;
   return step.kind == undo_kind::kFile ? PutBack(what, step.fields[1])

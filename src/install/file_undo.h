@@ -4,8 +4,8 @@
 
 #include "script/undo_journal.h"
 
-// The files' part of a rollback: a file put back as it was, one the run made removed, a
-// replacement at restart taken back.
+// The files' part of a rollback: a file put back as it was, one the run made removed, a folder
+// the run removed made again, a replacement or a deletion at restart taken back.
 namespace install {
 
 // Undoes a file step; what receives the path the log names.

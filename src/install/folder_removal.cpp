@@ -61,7 +61,8 @@ void ClearReadOnly(const std::string& path) {
 
 // The per-entry step for a file the walk meets in folder: false stops the walk. Only files are
 // acted on; the walk's folder entries have nothing to do here.
-bool RemoveWalkedFile(const std::string& folder, const std::string& name, unsigned bits) {
+bool RemoveWalkedFile(const std::string& folder, const std::string& name, unsigned bits,
+                      const BeforeRemoval& before) {
   if ((bits & kRemoveFiles) == 0)
     return true;
   std::string path = folder;
@@ -70,8 +71,11 @@ bool RemoveWalkedFile(const std::string& folder, const std::string& name, unsign
     return false;
   if (!platform::IsFile(path))
     return true;
+  if (!before(Removal::kFile, path))
+    return false;
   ClearReadOnly(path);
-  return platform::RemoveFile(path) || DeleteOnRestart(path, bits);
+  return platform::RemoveFile(path) ||
+         (before(Removal::kAtRestart, path) && DeleteOnRestart(path, bits));
 }
 
 // Opens folder's enumeration as the walk's deepest level and notes folder as entered; false when
@@ -88,7 +92,7 @@ bool EnterFolder(const std::string& folder, std::vector<WalkLevel>& levels,
 
 // Depth first, one open enumeration per level; entered receives every folder entered, the top
 // folder first. True when every entry was visited.
-bool WalkTree(const std::string& top, bool recurse, unsigned bits,
+bool WalkTree(const std::string& top, bool recurse, unsigned bits, const BeforeRemoval& before,
               std::vector<std::string>& entered) {
   std::vector<WalkLevel> levels;
   if (!EnterFolder(top, levels, entered))
@@ -103,7 +107,7 @@ bool WalkTree(const std::string& top, bool recurse, unsigned bits,
     if (name == "." || name == "..")
       continue;
     if ((entry->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-      if (!RemoveWalkedFile(levels.back().folder, name, bits))
+      if (!RemoveWalkedFile(levels.back().folder, name, bits, before))
         return false;
     } else if (recurse) {
       std::string folder = levels.back().folder;
@@ -117,36 +121,42 @@ bool WalkTree(const std::string& top, bool recurse, unsigned bits,
 }
 
 // From the last folder entered back to the first, so that each goes after the folders below it.
-void RemoveFolders(const std::vector<std::string>& entered, unsigned bits) {
+// False when before stopped it.
+bool RemoveFolders(const std::vector<std::string>& entered, unsigned bits,
+                   const BeforeRemoval& before) {
   int poll = kPollStart;
   for (auto folder = entered.rbegin(); folder != entered.rend(); ++folder) {
     if (!platform::IsFolder(*folder))
       continue;
+    if (!before(Removal::kFolder, *folder))
+      return false;
     ClearReadOnly(*folder);
     if (platform::RemoveFolder(*folder)) {
       for (; poll < kPollLimit && platform::IsFolder(*folder); poll += kPollStep)
         ::SleepEx(kPollMilliseconds, FALSE);
+    } else if (!before(Removal::kAtRestart, *folder)) {
+      return false;
     } else {
       // A folder that stays until the restart is no failure of the removal.
       DeleteOnRestart(*folder, bits);
     }
   }
+  return true;
 }
 
 }  // namespace
 
-bool RemoveFolderTree(std::string& folder, bool recurse, unsigned bits) {
+bool RemoveFolderTree(std::string& folder, bool recurse, unsigned bits,
+                      const BeforeRemoval& before) {
   if (base::EndsWithCharacter(folder, '\\') || base::EndsWithCharacter(folder, '/'))
     folder.pop_back();
   // An empty name would walk the current folder or, joined, the drive's root; it names no folder.
   if (folder.empty())
     return true;
   std::vector<std::string> entered;
-  if (!WalkTree(folder, recurse, bits, entered))
+  if (!WalkTree(folder, recurse, bits, before, entered))
     return false;
-  if (recurse && (bits & kRemoveFolders) != 0)
-    RemoveFolders(entered, bits);
-  return true;
+  return !recurse || (bits & kRemoveFolders) == 0 || RemoveFolders(entered, bits, before);
 }
 
 bool DeleteOnRestart(const std::string& path, unsigned bits) {

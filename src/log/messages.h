@@ -110,4 +110,5 @@ inline constexpr MessageId kPluginHandedBack = 193;  // "Handed the plug-in %s b
 inline constexpr MessageId kPluginTakenBack = 194;   // "Took the plug-in %s back from the agent."
 inline constexpr MessageId kLibraryUnregistered = 195;  // "Unregistered %s."
 inline constexpr MessageId kServiceSwitchedBack = 196;  // "Switched the %s service back as it was."
+inline constexpr MessageId kDeletionTakenBack = 197;  // "Took back the deletion of %s at restart."
 }  // namespace message

@@ -52,8 +52,12 @@ void LogFailure(ScriptContext& context, const ScriptCommand& command, Status res
 // A run that is rolled back when it fails names a command whose changes it cannot undo before the
 // command runs; false when that cannot be recorded.
 bool NamedIfNotUndone(ScriptContext& context, const ScriptCommand& command) {
-  return !CannotBeUndone(command.opcode) ||
-         RecordCannotUndo(context, std::string(KeywordOf(command.opcode)) + " " + command.argument);
+  if (!CannotBeUndone(command.opcode))
+    return true;
+  std::string named(KeywordOf(command.opcode));
+  if (!command.argument.empty())
+    named += " " + command.argument;
+  return RecordCannotUndo(context, named);
 }
 
 }  // namespace

@@ -1,13 +1,9 @@
 #include "script/undo_coverage.h"
 
-#include <algorithm>
-#include <array>
-
 namespace script {
 
 bool CannotBeUndone(Opcode opcode) {
-  constexpr std::array kNotUndone = {opcode::kDeleteDirectory, opcode::kTerminateDavrix};
-  return std::find(kNotUndone.begin(), kNotUndone.end(), opcode) != kNotUndone.end();
+  return opcode == opcode::kTerminateDavrix;
 }
 
 }  // namespace script

@@ -4,7 +4,7 @@
 
 namespace script {
 
-// The commands whose changes a run with /ROLLBACK cannot undo (a folder tree deleted, the console
+// The commands whose changes a run with /ROLLBACK cannot undo: TERMINATEDAVRIX (the console
 // ended). REGISTER is undone only for a library that can unregister itself, which its handler
 // learns when it runs. Such a run names each in the log before it runs it, and omnipack check
 // --rollback warns of them.

@@ -38,6 +38,10 @@ inline constexpr std::string_view kRegistryKey = "regkey";
 inline constexpr std::string_view kNoRegistryKey = "noregkey";
 // path: there was no such folder, so the run made it (removed again when it is empty).
 inline constexpr std::string_view kNoFolder = "nofolder";
+// path: the folder was there and the run removed it (made again, empty, when it is missing).
+inline constexpr std::string_view kFolder = "folder";
+// path: the run queued the deletion of that file or folder at restart.
+inline constexpr std::string_view kRestartDeletion = "restartdelete";
 // service name: it was running and the run stopped it.
 inline constexpr std::string_view kStoppedService = "service";
 // program path: the program ran and the run closed it.

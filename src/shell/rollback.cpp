@@ -65,11 +65,13 @@ struct UndoKind {
   MessageId undone;
 };
 
-constexpr std::array<UndoKind, 16> kUndoKinds = {{
+constexpr std::array<UndoKind, 18> kUndoKinds = {{
     {undo_kind::kFile, UndoFile, message::kRestored},
     {undo_kind::kNoFile, UndoFile, message::kRemovedMade},
     {undo_kind::kRestart, UndoFile, message::kRestartTakenBack},
     {undo_kind::kNoFolder, UndoFile, message::kRemovedMade},
+    {undo_kind::kFolder, UndoFile, message::kRestored},
+    {undo_kind::kRestartDeletion, UndoFile, message::kDeletionTakenBack},
     {undo_kind::kRegistryValue, UndoRegistry, message::kRestored},
     {undo_kind::kNoRegistryValue, UndoRegistry, message::kRemovedMade},
     {undo_kind::kRegistryKey, UndoRegistry, message::kRestored},

@@ -161,18 +161,23 @@ expect_log "Took back the replacement of $rollback_root\\zentora.exe at restart.
 expect_record 14 0
 done_scenario
 
-# A folder tree deleted cannot be undone: the log says so before it goes, and the rollback names
-# it among what it left.
+# A folder tree deleted comes back whole, its file in use included: that one, queued for deletion
+# at restart with its folder, is taken out of the list again. Ending the console cannot be undone:
+# the log says so before it happens, and the rollback names it among what it left.
 build_rollback_update rollback-in-part "$(step_line DeleteFile)" 'DeleteDirectory Logs,TRUE' \
-  "$rollback_failure"
+  TerminateDavrix "$rollback_failure"
 install_rollback_product
-rollback_before=$(rollback_state | grep -v Logs)
+rollback_before=$(rollback_state)
+clear_pending_operations
+hold "$rollback_root\\Logs\\old.log" read
 run rollback-in-part ok 14 /S /ROLLBACK /LOGFILE "$(winpath "$work/rollback-in-part.log")"
+release
 wait_for 10 rollback_service_running
-[ "$(rollback_state | grep -v Logs)" = "$rollback_before" ] ||
-  fail "the state differs: $(diff <(echo "$rollback_before") <(rollback_state | grep -v Logs) | grep '^[<>]' | tr '\n' '|')"
-expect_log 'This change cannot be undone: DELETEDIRECTORY Logs,TRUE'
-expect_log 'Left as the update changed it: DELETEDIRECTORY Logs,TRUE'
+expect_same_state
+expect_log "Took back the deletion of $rollback_root\\Logs\\old.log at restart."
+[ -z "$(pending_operations)" ] || fail "operations left for a restart: $(pending_operations | tr '\n' '|')"
+expect_log 'This change cannot be undone: TERMINATEDAVRIX'
+expect_log 'Left as the update changed it: TERMINATEDAVRIX'
 expect_log 'The update was rolled back in part: 1 of its changes could not be undone.'
 [ "$(record_value RolledBack)" = 1 ] || fail "RolledBack is '$(record_value RolledBack)'"
 done_scenario

@@ -303,16 +303,16 @@ TEST(ScriptCheck, RollbackWarnsOfWhatARunCannotUndo) {
       Script({"[Main]", "StopOrqServices SVC", "CloseTrayMon", "Set d = C:\\Product\\Logs",
               "DeleteDirectory d", "Set v = 1", "SetRegValue HKLM\\SOFTWARE\\P, V = v",
               "StartOrqServices SVC", "SetWorkDir d", "Register a.dll", "UnloadPlugin p",
-              "CloseOrqApps w", "DisableOrqServices SVC"}),
+              "CloseOrqApps w", "DisableOrqServices SVC", "TerminateDavrix"}),
       {});
   EXPECT_EQ(FindingLines(package), std::vector<std::string>{}) << "only when asked";
   package.rollback = true;
   EXPECT_EQ(FindingLines(package),
             (std::vector<std::string>{
-                "ORQSCRIP.OSC:5: warning: DELETEDIRECTORY: a run with /ROLLBACK cannot undo what "
-                "it changes",
                 "ORQSCRIP.OSC:10: warning: REGISTER: a run with /ROLLBACK undoes it only for a "
-                "library that exports DllUnregisterServer"}));
+                "library that exports DllUnregisterServer",
+                "ORQSCRIP.OSC:14: warning: TERMINATEDAVRIX: a run with /ROLLBACK cannot undo what "
+                "it changes"}));
 }
 
 // The staged copies of the committed scripts: what the scenarios and the demo add to a package

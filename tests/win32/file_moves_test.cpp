@@ -249,4 +249,34 @@ TEST(FileMoves, TakeBackMoveAtRestartTakesOutThatMoveAlone) {
   }
 }
 
+// Taking a deletion back leaves the others, and the moves, queued as they were; taken back twice,
+// the second finds nothing.
+TEST(FileMoves, TakeBackDeleteAtRestartTakesOutThatDeletionAlone) {
+  for (const SystemFamily family : kFamilies) {
+    SCOPED_TRACE(FamilyName(family));
+    ScratchFolder folder;
+    SavedWininit wininit;
+    PendingRenames pending(folder.path());
+    ASSERT_TRUE(wininit.Write(kWininitBefore));
+    const std::string kept = folder / "kept.log";
+    const std::string taken_back = folder / "Taken Back.log";
+    const std::string from = folder / "scan.1";
+    const std::string to = folder / "scan.cfg";
+    for (const std::string& path : {kept, taken_back, from, to})
+      ASSERT_TRUE(test_support::WriteFileText(path, "x"));
+    ASSERT_EQ(platform::DeleteAtRestart(kept, family), status::kOk);
+    ASSERT_EQ(platform::MoveAtRestart(from, to, family), status::kOk);
+    const std::string wininit_before = wininit.Text();
+    const Pairs pending_before = pending.Ours();
+    ASSERT_EQ(platform::DeleteAtRestart(taken_back, family), status::kOk);
+    ASSERT_TRUE(family == SystemFamily::kNt ? pending.Ours() != pending_before
+                                            : wininit.Text() != wininit_before);
+
+    EXPECT_EQ(platform::TakeBackDeleteAtRestart(taken_back, family), status::kOk);
+    EXPECT_EQ(platform::TakeBackDeleteAtRestart(taken_back, family), status::kValueNotFound);
+    EXPECT_EQ(wininit.Text(), wininit_before);
+    EXPECT_EQ(pending.Ours(), pending_before);
+  }
+}
+
 }  // namespace

@@ -230,6 +230,7 @@ std::vector<MessageId> MessageIdsInUse() {
       message::kPluginTakenBack,
       message::kLibraryUnregistered,
       message::kServiceSwitchedBack,
+      message::kDeletionTakenBack,
   };
   for (const logging::StatusRow& row : logging::StatusCatalogue())
     ids.push_back(row.message);

@@ -55,6 +55,11 @@ RestartLines RestartLinesFor(const std::string& from, const std::string& to) {
   return {RenameLine("NUL", short_to), RenameLine(short_to, ShortPathName(from))};
 }
 
+// The WININIT.INI line that deletes path at restart.
+std::string DeletionLine(const std::string& path) {
+  return RenameLine("NUL", ShortPathName(path));
+}
+
 // One entry of the NT family's list of delayed moves; a null to deletes from.
 bool QueueDelayedMove(const std::string& from, const char* to) {
   return ::MoveFileExA(from.c_str(), to, MOVEFILE_DELAY_UNTIL_REBOOT) != 0;
@@ -81,7 +86,7 @@ Status DeleteAtRestart(const std::string& path, SystemFamily family) {
     case SystemFamily::kNt:
       return QueueDelayedMove(path, nullptr) ? status::kOk : status::kNoRights;
     case SystemFamily::kNine:
-      return AddRenameLines(RenameLine("NUL", ShortPathName(path)));
+      return AddRenameLines(DeletionLine(path));
     case SystemFamily::kOther:
       break;
   }
@@ -115,6 +120,18 @@ Status TakeBackMoveAtRestart(const std::string& from, const std::string& to, Sys
       const RestartLines lines = RestartLinesFor(from, to);
       return TakeOutRenameLines(lines.deletion, lines.move);
     }
+    case SystemFamily::kOther:
+      break;
+  }
+  return status::kValueNotFound;
+}
+
+Status TakeBackDeleteAtRestart(const std::string& path, SystemFamily family) {
+  switch (family) {
+    case SystemFamily::kNt:
+      return CancelDeleteAtRestart(path) ? status::kOk : status::kValueNotFound;
+    case SystemFamily::kNine:
+      return TakeOutRenameLines({}, DeletionLine(path));
     case SystemFamily::kOther:
       break;
   }

@@ -36,4 +36,9 @@ Status MoveAtRestart(const std::string& from, const std::string& to,
 Status TakeBackMoveAtRestart(const std::string& from, const std::string& to,
                              SystemFamily family = RunningFamily());
 
+// Takes back what DeleteAtRestart queued for path, which must still exist for its short name on
+// the 9x family. status::kOk; kValueNotFound when that deletion is not queued (also on any other
+// system); on the 9x family the failures of TakeOutRenameLines.
+Status TakeBackDeleteAtRestart(const std::string& path, SystemFamily family = RunningFamily());
+
 }  // namespace platform

@@ -80,27 +80,50 @@ bool WriteEntries(const RegistryKey& key, const std::vector<std::wstring>& entri
                           static_cast<DWORD>(data.size() * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 
-}  // namespace
-
-bool CancelMoveAtRestart(const std::string& from, const std::string& to) {
+// Reads the list, lets edit take entries out of it and writes it back when edit says it did. True
+// when it did and the list was written.
+template <typename Edit>
+bool EditEntries(Edit edit) {
   const RegistryKey key = RegistryKey::OpenWide(HKEY_LOCAL_MACHINE, kSessionManagerKey,
                                                 KEY_QUERY_VALUE | KEY_SET_VALUE);
   if (!key.IsOpen())
     return false;
   std::vector<std::wstring> entries = ReadEntries(key);
+  return edit(entries) && WriteEntries(key, entries);
+}
+
+}  // namespace
+
+bool CancelMoveAtRestart(const std::string& from, const std::string& to) {
   const std::wstring wide_from = Wide(from);
   const std::wstring wide_to = Wide(to);
-  for (std::size_t i = 0; i + 1 < entries.size(); i += 2) {
-    if (!Names(entries[i], wide_from) || !Names(entries[i + 1], wide_to))
-      continue;
-    std::size_t first = i;
-    if (i >= 2 && Names(entries[i - 2], wide_to) && entries[i - 1].empty())
-      first = i - 2;
-    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(first),
-                  entries.begin() + static_cast<std::ptrdiff_t>(i + 2));
-    return WriteEntries(key, entries);
-  }
-  return false;
+  return EditEntries([&](std::vector<std::wstring>& entries) {
+    for (std::size_t i = 0; i + 1 < entries.size(); i += 2) {
+      if (!Names(entries[i], wide_from) || !Names(entries[i + 1], wide_to))
+        continue;
+      std::size_t first = i;
+      if (i >= 2 && Names(entries[i - 2], wide_to) && entries[i - 1].empty())
+        first = i - 2;
+      entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(first),
+                    entries.begin() + static_cast<std::ptrdiff_t>(i + 2));
+      return true;
+    }
+    return false;
+  });
+}
+
+bool CancelDeleteAtRestart(const std::string& path) {
+  const std::wstring wide = Wide(path);
+  return EditEntries([&](std::vector<std::wstring>& entries) {
+    for (std::size_t i = 0; i + 1 < entries.size(); i += 2) {
+      if (Names(entries[i], wide) && entries[i + 1].empty()) {
+        entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i),
+                      entries.begin() + static_cast<std::ptrdiff_t>(i + 2));
+        return true;
+      }
+    }
+    return false;
+  });
 }
 
 }  // namespace platform

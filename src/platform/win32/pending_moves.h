@@ -11,4 +11,9 @@ namespace platform {
 // when it was not there or the list cannot be written.
 bool CancelMoveAtRestart(const std::string& from, const std::string& to);
 
+// Takes back the deletion of path at restart (a file or a folder) that DeleteAtRestart queued on
+// the NT family. True when it was there and is gone; false when it was not there or the list
+// cannot be written.
+bool CancelDeleteAtRestart(const std::string& path);
+
 }  // namespace platform

@@ -99,8 +99,8 @@ std::optional<std::string> TextWithout(std::string_view text, std::string_view d
     const std::string_view line = LineAt(text, position);
     in_section = (in_section && line.front() != '[') || MentionsRenameSection(line);
     if (in_section && IsLine(line, move)) {
-      const bool with_deletion =
-          previous != std::string_view::npos && IsLine(LineAt(text, previous), deletion);
+      const bool with_deletion = !deletion.empty() && previous != std::string_view::npos &&
+                                 IsLine(LineAt(text, previous), deletion);
       std::string rest(text.substr(0, with_deletion ? previous : position));
       rest.append(text.substr(position + line.size()));
       return rest;

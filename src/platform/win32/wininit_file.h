@@ -28,8 +28,9 @@ Status AddRenameLines(std::string_view lines);
 // Takes the line move out of the "[rename]" section of the WININIT.INI in folder, with the line
 // deletion where that stands just before it (the two lines MoveAtRestart writes; compared without
 // regard to letter case or line end), keeping every other byte, the same way AddRenameLinesIn
-// rewrites it. status::kOk; kValueNotFound when the file or the line move is not there (nothing
-// is written); kEmptyFile, kOpenFailed and kWriteFailed as for AddRenameLinesIn.
+// rewrites it. An empty deletion takes out the line move alone. status::kOk; kValueNotFound when
+// the file or the line move is not there (nothing is written); kEmptyFile, kOpenFailed and
+// kWriteFailed as for AddRenameLinesIn.
 Status TakeOutRenameLinesIn(const std::string& folder, std::string_view deletion,
                             std::string_view move);
 
