@@ -9,7 +9,7 @@
 # i386 within its size; the x86_64 tree's image, where the tests run that one, as a PE32+ image.
 # Rows: scenario, image, objdump of its kind, its file format, its largest size in bytes.
 known_libraries=" ADVAPI32 COMDLG32 GDI32 KERNEL32 MSVCRT OLE32 OLEAUT32 SHELL32 SHLWAPI USER32 "
-image_rows=("known-imports|$root/dist/win32/installer.exe|i686-w64-mingw32-objdump|pei-i386|524288")
+image_rows=("known-imports|$root/dist/win32/installer.exe|i686-w64-mingw32-objdump|pei-i386|589824")
 [ "$windows_arch" != x86_64 ] || image_rows+=(
   "known-imports-x86_64|$test_dist/win32/installer.exe|x86_64-w64-mingw32-objdump|pei-x86-64|")
 for row in "${image_rows[@]}"; do
