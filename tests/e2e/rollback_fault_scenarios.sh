@@ -37,9 +37,9 @@ rm -f "$wininit"
 done_scenario
 
 # The product on a drive that fills up during the update: a small tmpfs mounted for the test as
-# drive R: of the prefix. Where no file system can be mounted the scenarios are skipped.
+# drive Q: of the prefix. Where no file system can be mounted the scenarios are skipped.
 full_mount=$(mktemp -d /tmp/omni-full-disk.XXXX)
-full_drive="$wine_prefix/dosdevices/r:"
+full_drive="$wine_prefix/dosdevices/q:"
 release_full_drive() {
   [ ! -L "$full_drive" ] || rm -f "$full_drive"
   ! mountpoint -q "$full_mount" || umount "$full_mount"
@@ -51,7 +51,7 @@ saved_root=$rollback_root saved_folder=$rollback
 # skipped) where that cannot be.
 on_full_drive() {
   if [ -e "$full_drive" ]; then
-    skip_scenario "drive R: of the prefix is taken"
+    skip_scenario "drive Q: of the prefix is taken"
     return 1
   fi
   if ! mount -t tmpfs -o size=8m omni-full-disk "$full_mount" 2>"$work/$name.mount"; then
@@ -59,7 +59,7 @@ on_full_drive() {
     return 1
   fi
   ln -s "$full_mount" "$full_drive"
-  rollback_root='R:\rollback' rollback="$full_mount/rollback"
+  rollback_root='Q:\rollback' rollback="$full_mount/rollback"
 }
 off_full_drive() {
   stop_rollback_product
