@@ -53,12 +53,6 @@ struct WalkLevel {
   std::unique_ptr<FolderEnumeration> entries;
 };
 
-void ClearReadOnly(const std::string& path) {
-  const DWORD attributes = ::GetFileAttributesA(path.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
-    ::SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
-}
-
 // The per-entry step for a file the walk meets in folder: false stops the walk. Only files are
 // acted on; the walk's folder entries have nothing to do here.
 bool RemoveWalkedFile(const std::string& folder, const std::string& name, unsigned bits,
@@ -73,7 +67,7 @@ bool RemoveWalkedFile(const std::string& folder, const std::string& name, unsign
     return true;
   if (!before(Removal::kFile, path))
     return false;
-  ClearReadOnly(path);
+  platform::ClearReadOnly(path);
   return platform::RemoveFile(path) ||
          (before(Removal::kAtRestart, path) && DeleteOnRestart(path, bits));
 }
@@ -130,7 +124,7 @@ bool RemoveFolders(const std::vector<std::string>& entered, unsigned bits,
       continue;
     if (!before(Removal::kFolder, *folder))
       return false;
-    ClearReadOnly(*folder);
+    platform::ClearReadOnly(*folder);
     if (platform::RemoveFolder(*folder)) {
       for (; poll < kPollLimit && platform::IsFolder(*folder); poll += kPollStep)
         ::SleepEx(kPollMilliseconds, FALSE);

@@ -50,21 +50,15 @@ std::string Narrow(const UNICODE_STRING& name) {
   return narrow;
 }
 
-// The function kernel32 exports under name; null on a system that lacks it.
-template <typename Function>
-Function KernelFunction(const char* name) {
-  return platform::FindFunction<Function>(::GetModuleHandleA("kernel32.dll"), name);
-}
-
 // Each process of a snapshot of the system's (the 9x family's way; there each entry names its
 // program by its full path), given to visit until it answers true; none where there are no
 // snapshots.
 template <typename Visit>
 void VisitSnapshotProcesses(Visit visit) {
   const auto snapshot =
-      KernelFunction<decltype(&::CreateToolhelp32Snapshot)>("CreateToolhelp32Snapshot");
-  const auto first = KernelFunction<decltype(&::Process32First)>("Process32First");
-  const auto next = KernelFunction<decltype(&::Process32Next)>("Process32Next");
+      platform::KernelFunction<decltype(&::CreateToolhelp32Snapshot)>("CreateToolhelp32Snapshot");
+  const auto first = platform::KernelFunction<decltype(&::Process32First)>("Process32First");
+  const auto next = platform::KernelFunction<decltype(&::Process32Next)>("Process32Next");
   if (snapshot == nullptr || first == nullptr || next == nullptr)
     return;
   const platform::KernelHandle processes(snapshot(TH32CS_SNAPPROCESS, 0));
@@ -110,8 +104,8 @@ std::string ProgramPathOf(DWORD id) {
   DWORD size = MAX_PATH;
   // Since Windows Vista the system names the program of any process it lets be queried; the NT
   // family before it through the process status library; the 9x family in its snapshot.
-  if (const auto query =
-          KernelFunction<decltype(&::QueryFullProcessImageNameA)>("QueryFullProcessImageNameA")) {
+  if (const auto query = platform::KernelFunction<decltype(&::QueryFullProcessImageNameA)>(
+          "QueryFullProcessImageNameA")) {
     const platform::KernelHandle process(
         ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id));
     return process.IsOpen() && query(process.Get(), 0, path, &size) ? std::string(path, size)

@@ -5,15 +5,14 @@
 namespace platform {
 
 void RestrictLibrarySearch() {
-  // kernel32 is in every process: asking for its handle loads nothing. Both calls are looked up
-  // rather than imported, so that the installer still starts on systems without them.
-  const HMODULE kernel = ::GetModuleHandleA("kernel32.dll");
+  // Both calls are looked up rather than imported, so that the installer still starts on systems
+  // without them.
   if (const auto set_default_directories =
-          FindFunction<decltype(&::SetDefaultDllDirectories)>(kernel, "SetDefaultDllDirectories")) {
+          KernelFunction<decltype(&::SetDefaultDllDirectories)>("SetDefaultDllDirectories")) {
     set_default_directories(LOAD_LIBRARY_SEARCH_SYSTEM32);
   }
   if (const auto set_directory =
-          FindFunction<decltype(&::SetDllDirectoryA)>(kernel, "SetDllDirectoryA")) {
+          KernelFunction<decltype(&::SetDllDirectoryA)>("SetDllDirectoryA")) {
     set_directory("");
   }
 }

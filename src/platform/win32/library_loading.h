@@ -36,6 +36,13 @@ Function FindFunction(HMODULE module, const char* name) {
   return reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
 }
 
+// The function kernel32 exports under name, as the pointer type Function; null on a system that
+// lacks it. kernel32 is in every process: asking for its handle loads nothing.
+template <typename Function>
+Function KernelFunction(const char* name) {
+  return FindFunction<Function>(::GetModuleHandleA("kernel32.dll"), name);
+}
+
 // A library of the system that is not one of its known libraries, loaded from the system folder by
 // its full path; freed with the object.
 class SystemLibrary {
